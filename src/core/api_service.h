@@ -1,0 +1,73 @@
+#pragma once
+// ApiService: the one client of the server's REST interface under the API base (origin + "/api").
+// It holds the bearer token (the only state) and turns every server operation into a coroutine
+// that yields a record or throws a Failure. Operations never catch their own failures.
+//
+// Wire rules kept here: "Authorization: Bearer <token>" and "Accept: application/json" on every
+// request but login; "Content-Type: application/json" (no charset) only on JSON bodies; a POST
+// without body has no Content-Type and an empty body; JSON keys in a fixed order; responses
+// decoded by their charset before JSON parsing.
+
+#include "records.h"
+#include "server_origin.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class HttpClient;
+class TokenStore;
+
+class ApiService : public QObject {
+    Q_OBJECT
+public:
+    // `http` and `tokens` must outlive the service.
+    ApiService(ServerOrigin origin, HttpClient& http, TokenStore& tokens, QObject* parent = nullptr);
+
+    [[nodiscard]] const ServerOrigin& origin() const { return m_origin; }
+    [[nodiscard]] QString apiBase() const { return m_origin.apiBase(); }
+
+    // Session
+    QCoro::Task<> loadToken();
+    [[nodiscard]] bool isLoggedIn() const;
+    QCoro::Task<AppUser> login(QString email, QString password);
+    QCoro::Task<AppUser> me();
+    QCoro::Task<> logout();
+
+    // Tickets, queue and directory
+    QCoro::Task<QList<Ticket>> tickets(QString status);
+    QCoro::Task<TicketStats> stats();
+    QCoro::Task<QList<AttendantEntry>> attendants();
+    QCoro::Task<QList<Sector>> sectors();
+    QCoro::Task<QList<Connection>> connections();
+    QCoro::Task<> moveUp(qint64 ticketId);
+    QCoro::Task<> moveDown(qint64 ticketId);
+    QCoro::Task<> acceptTicket(qint64 ticketId);
+    QCoro::Task<> rejectTicket(qint64 ticketId, bool sendMessage);
+    QCoro::Task<> closeTicket(qint64 ticketId);
+    QCoro::Task<> returnToQueue(qint64 ticketId);
+    QCoro::Task<> transferTicket(qint64 ticketId, qint64 userId, QString message);
+    QCoro::Task<> updateObservations(qint64 ticketId, QString observations);
+
+    // Messages
+    QCoro::Task<QList<Message>> messages(qint64 ticketId);
+    QCoro::Task<Message> sendMessage(qint64 ticketId, QString text,
+                                     std::optional<qint64> repliedToId = std::nullopt);
+    QCoro::Task<Message> uploadMedia(qint64 ticketId, QString filePath,
+                                     std::optional<QString> caption = std::nullopt,
+                                     std::optional<qint64> repliedToId = std::nullopt);
+    QCoro::Task<Message> editMessage(qint64 ticketId, qint64 messageId, QString text);
+    QCoro::Task<> deleteMessage(qint64 ticketId, qint64 messageId);
+    QCoro::Task<> reactMessage(qint64 ticketId, qint64 messageId, QString emoji);
+    QCoro::Task<Message> forwardMessage(qint64 ticketId, qint64 messageId, qint64 targetTicketId);
+
+private:
+    // (private building blocks: _u, _authHeaders, _post, _err, _saveToken — see api_service.cpp)
+    ServerOrigin m_origin;
+    HttpClient& m_http;
+    TokenStore& m_tokens;
+    std::optional<QString> m_token;
+};

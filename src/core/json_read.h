@@ -1,0 +1,65 @@
+#pragma once
+// Reading server JSON with the kinds kept apart. simdjson's DOM keeps int64, uint64 and double
+// distinct, so 7 (a whole number) and 7.0 (a number) stay different, which the records rely on.
+// Every reader throws TypeError naming the key on a value of the wrong kind; "absent" (missing
+// key or null) is std::nullopt.
+
+#include "errors.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <simdjson.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+// A parsed JSON text. Owns the parser whose buffers the elements point into, so elements are
+// valid as long as the document lives.
+class JsonDocument {
+public:
+    // Parses UTF-8 bytes; throws FormatError on invalid UTF-8 or JSON.
+    static JsonDocument parse(const QByteArray& utf8);
+    [[nodiscard]] simdjson::dom::element root() const { return m_root; }
+
+private:
+    std::unique_ptr<simdjson::dom::parser> m_parser;
+    simdjson::dom::element m_root;
+};
+
+namespace json {
+
+// The element as an object or array, else TypeError ("what" names the expected thing).
+simdjson::dom::object asObject(simdjson::dom::element e, std::string_view what);
+simdjson::dom::array asArray(simdjson::dom::element e, std::string_view what);
+
+// Optional readers: nullopt when the key is missing or null; TypeError when of another kind.
+std::optional<QString> text(simdjson::dom::object o, std::string_view key);
+// A whole number: written without decimal point or exponent (int64, or uint64 within range).
+std::optional<qint64> whole(simdjson::dom::object o, std::string_view key);
+// Any number; a fraction is truncated toward zero. Out of the int64 range is a TypeError.
+std::optional<qint64> number(simdjson::dom::object o, std::string_view key);
+std::optional<bool> flag(simdjson::dom::object o, std::string_view key);
+// A string read as an ISO 8601 date-time; a string that does not read gives nullopt.
+std::optional<QDateTime> dateTime(simdjson::dom::object o, std::string_view key);
+std::optional<simdjson::dom::object> object(simdjson::dom::object o, std::string_view key);
+// True when the key is present and not null, whatever its kind.
+bool present(simdjson::dom::object o, std::string_view key);
+
+// The value as a QVariant that keeps kinds: qint64 for whole numbers, double for other numbers,
+// QString, bool, QVariantList, QVariantMap, and an invalid QVariant for null.
+QVariant toVariant(simdjson::dom::element e);
+// The JSON text form used by error texts: {key: value, ...}, [a, b], text as itself,
+// numbers in decimal, null/true/false as words.
+QString textForm(simdjson::dom::element e);
+
+}  // namespace json
+
+// Reads ISO 8601 as the records accept it: a calendar date (with or without hyphens), then
+// optionally "T" or a blank and hh[:mm[:ss[.fraction]]] (also without colons), then optionally
+// "Z" or an offset. Kept as read: with Z/offset the value carries that offset (UTC or
+// OffsetFromUTC); without, it is local wall-clock time. Nothing is converted. Invalid: nullopt.
+std::optional<QDateTime> parseIsoDateTime(QStringView text);

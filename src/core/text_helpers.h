@@ -1,0 +1,17 @@
+#pragma once
+// Small text functions shared by several screens. None of them fails.
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// A media address made absolute against the server origin ("" for an absent or blank path).
+[[nodiscard]] QString resolveMediaUrl(const std::optional<QString>& path, const QString& origin);
+// Two upper-cased initials of a name, "?" for an empty one.
+[[nodiscard]] QString initialsOf(const QString& name);
+// "agora", "5min", "3h", "2d"; "" for an absent moment. `now` is a parameter for tests.
+[[nodiscard]] QString timeAgo(const std::optional<QDateTime>& moment,
+                              const QDateTime& now = QDateTime::currentDateTime());
+// The Portuguese label of a ticket status code; unknown codes come back unchanged.
+[[nodiscard]] QString statusLabel(const QString& status);
