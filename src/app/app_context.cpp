@@ -1,0 +1,53 @@
+#include "app_context.h"
+
+#include "api_service.h"
+#include "app_theme.h"
+#include "auth_state.h"
+#include "dialogs.h"
+#include "file_token_store.h"
+#include "http_client.h"
+#include "preferences.h"
+#include "startup_entry.h"
+#include "startup_reconcile.h"
+#include "system_theme.h"
+#include "token_store.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+QString systemThemeCode() {
+    if (const std::optional<SystemAppearance> appearance = readSystemAppearance())
+        return themeCodeFor(*appearance);
+    const QPalette palette = QGuiApplication::palette();
+    const bool dark = palette.color(QPalette::Window).lightness() <
+                      palette.color(QPalette::WindowText).lightness();
+    return themeCodeFor({false, dark});
+}
+
+AppContext::AppContext(const AppOptions& options)
+    : m_preferences(std::make_unique<Preferences>(options.preferencesPath.isEmpty()
+                                                      ? Preferences::defaultPath()
+                                                      : options.preferencesPath)),
+      m_startupEntry(StartupEntry::createDefault(options.executablePath)) {
+    reconcileStartupEntry(*m_preferences, *m_startupEntry);
+
+    m_http = std::make_unique<HttpClient>();
+    m_tokens = options.tokenFolder.isEmpty()
+                   ? TokenStore::createDefault()
+                   : std::make_unique<FileTokenStore>(options.tokenFolder);
+    m_api = std::make_unique<ApiService>(options.origin, *m_http, *m_tokens);
+    m_auth = std::make_unique<AuthState>(*m_api, *m_preferences, &systemThemeCode);
+    m_dialogs = std::make_unique<Dialogs>();
+    m_theme = std::make_unique<AppTheme>();
+    m_theme->follow(*m_auth);
+
+    AuthState::setInstance(m_auth.get());
+    Dialogs::setInstance(m_dialogs.get());
+    AppTheme::setInstance(m_theme.get());
+}
+
+AppContext::~AppContext() {
+    AuthState::setInstance(nullptr);
+    Dialogs::setInstance(nullptr);
+    AppTheme::setInstance(nullptr);
+}

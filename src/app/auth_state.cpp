@@ -1,0 +1,112 @@
+#include "auth_state.h"
+
+#include "dialogs.h"
+#include "errors.h"
+#include "preferences.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+namespace {
+AuthState* g_instance = nullptr;
+const QString kThemeKey = QStringLiteral("app-theme");
+}  // namespace
+
+AuthState::AuthState(ApiService& api, Preferences& preferences, SystemThemeSource systemTheme,
+                     QObject* parent)
+    : QObject(parent), m_api(api), m_preferences(preferences),
+      m_systemTheme(std::move(systemTheme)) {}
+
+AuthState::~AuthState() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+AuthState* AuthState::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+void AuthState::setInstance(AuthState* state) { g_instance = state; }
+
+AuthState* AuthState::instance() { return g_instance; }
+
+QCoro::Task<> AuthState::boot() {
+    if (m_ready || m_booting) co_return;
+    m_booting = true;
+    QPointer<AuthState> self(this);
+
+    bool tokenLoaded = true;
+    try {
+        co_await m_api.loadToken();
+    } catch (...) {
+        // An unreadable token store counts as no stored session.
+        tokenLoaded = false;
+    }
+    if (!self) co_return;
+
+    std::optional<QString> stored;
+    try {
+        stored = m_preferences.text(kThemeKey);
+    } catch (...) {
+    }
+    m_theme = stored ? *stored : (m_systemTheme ? m_systemTheme() : QStringLiteral("light"));
+
+    if (tokenLoaded && m_api.isLoggedIn()) {
+        bool signOut = false;
+        try {
+            AppUser user = co_await m_api.me();
+            if (!self) co_return;
+            m_user = std::move(user);
+        } catch (...) {
+            signOut = true;
+        }
+        if (!self) co_return;
+        if (signOut) {
+            try {
+                co_await m_api.logout();
+            } catch (...) {
+            }
+            if (!self) co_return;
+        }
+    }
+
+    m_booting = false;
+    m_ready = true;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AuthState::onLogin(AppUser user) {
+    m_user = std::move(user);
+    Q_EMIT changed();
+    co_return;
+}
+
+QCoro::Task<> AuthState::logout() {
+    QPointer<AuthState> self(this);
+    co_await m_api.logout();
+    if (!self) co_return;
+    m_user.reset();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AuthState::setTheme(QString code) {
+    m_theme = code;
+    m_preferences.setText(kThemeKey, code);
+    Q_EMIT changed();
+    co_return;
+}
+
+void AuthState::startBoot() { boot(); }
+
+void AuthState::startLogout() {
+    [](QPointer<AuthState> self) -> QCoro::Task<> {
+        QString failure;
+        try {
+            co_await self->logout();
+            co_return;
+        } catch (const std::exception& error) {
+            failure = errorMessage(error);
+        }
+        if (self && Dialogs::instance()) co_await Dialogs::instance()->showAppErrorDialog(failure);
+    }(this);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// AuthState: the sign-in state and the colour theme of the whole program. The root view listens
+// to `changed` and swaps the boot page, the sign-in screen and the inbox by itself; screens reach
+// the server through api(). Whether someone is signed in is decided by the token alone.
+
+#include "api_service.h"
+#include "records.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class Preferences;
+class QQmlEngine;
+class QJSEngine;
+
+class AuthState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+    Q_PROPERTY(QString theme READ theme NOTIFY changed)
+    Q_PROPERTY(bool isLoggedIn READ isLoggedIn NOTIFY changed)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
+    Q_PROPERTY(QString userName READ userName NOTIFY changed)
+    Q_PROPERTY(QString apiBase READ apiBase CONSTANT)
+public:
+    // Gives the theme code that matches the operating system ("hc", "dark" or "light").
+    using SystemThemeSource = std::function<QString()>;
+
+    AuthState(ApiService& api, Preferences& preferences, SystemThemeSource systemTheme,
+              QObject* parent = nullptr);
+    ~AuthState() override;
+
+    static AuthState* create(QQmlEngine*, QJSEngine*);
+    static void setInstance(AuthState* state);
+    [[nodiscard]] static AuthState* instance();
+
+    [[nodiscard]] ApiService& api() { return m_api; }
+    [[nodiscard]] const std::optional<AppUser>& user() const { return m_user; }
+    [[nodiscard]] bool ready() const { return m_ready; }
+    [[nodiscard]] const QString& theme() const { return m_theme; }
+    [[nodiscard]] bool isLoggedIn() const { return m_api.isLoggedIn(); }
+    [[nodiscard]] bool isDark() const { return m_theme == QLatin1String("dark"); }
+    [[nodiscard]] QString userName() const { return m_user ? m_user->name : QString(); }
+    [[nodiscard]] QString apiBase() const { return m_api.apiBase(); }
+
+    // Restores token, theme and user, then sets ready and announces once. Never throws: a
+    // failure of the token store or the preferences still ends the boot.
+    QCoro::Task<> boot();
+    QCoro::Task<> onLogin(AppUser user);
+    // Throws when the stored token cannot be removed (before the user is cleared).
+    QCoro::Task<> logout();
+    // `theme` changes at once; announced after the preference is written. Throws on a failed
+    // write, and then nothing is announced.
+    QCoro::Task<> setTheme(QString code);
+
+    // For QML: start the coroutines above without waiting for them.
+    Q_INVOKABLE void startBoot();
+    Q_INVOKABLE void startLogout();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ApiService& m_api;
+    Preferences& m_preferences;
+    SystemThemeSource m_systemTheme;
+    std::optional<AppUser> m_user;
+    bool m_ready = false;
+    bool m_booting = false;
+    QString m_theme = QStringLiteral("dark");
+};

@@ -1,0 +1,77 @@
+#include "dialogs.h"
+
+#include "errors.h"
+
+#include <QCoroSignal>
+#include <QJSEngine>
+
+namespace {
+Dialogs* g_instance = nullptr;
+}
+
+Dialogs::Dialogs(QObject* parent) : QObject(parent) {}
+
+Dialogs::~Dialogs() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+Dialogs* Dialogs::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+void Dialogs::setInstance(Dialogs* dialogs) { g_instance = dialogs; }
+
+Dialogs* Dialogs::instance() { return g_instance; }
+
+QString Dialogs::defaultErrorTitle() { return tr("Não foi possível concluir"); }
+
+QString Dialogs::emptyMessageText() { return tr("Ocorreu um erro inesperado. Tente novamente."); }
+
+QCoro::Task<> Dialogs::showAppErrorDialog(const std::exception& error, QString title) {
+    // The message is taken now: the exception object may not outlive the first suspension.
+    co_await showAppErrorDialog(errorMessage(error), std::move(title));
+}
+
+QCoro::Task<> Dialogs::showAppErrorDialog(QString message, QString title) {
+    if (message.isEmpty()) message = emptyMessageText();
+    co_await present({0, QStringLiteral("error"), std::move(title), std::move(message)});
+}
+
+QList<DialogRequest> Dialogs::openRequests() const {
+    QList<DialogRequest> open = m_requests.values();
+    std::sort(open.begin(), open.end(),
+              [](const DialogRequest& a, const DialogRequest& b) { return a.id < b.id; });
+    return open;
+}
+
+void Dialogs::finish(int id, const QVariant& result) {
+    m_requests.remove(id);
+    const QPointer<PendingDialog> pending = m_pending.take(id);
+    if (!pending) return;
+    pending->done = true;
+    pending->result = result;
+    Q_EMIT pending->finished();
+}
+
+QCoro::Task<QVariant> Dialogs::present(DialogRequest request) {
+    request.id = m_nextId++;
+    auto* pending = new PendingDialog(this);
+    m_pending.insert(request.id, pending);
+    m_requests.insert(request.id, request);
+
+    if (m_presenter) {
+        m_presenter(request);
+    } else if (request.kind == QLatin1String("error")) {
+        Q_EMIT errorDialogRequested(request.id, request.title, request.message);
+    }
+
+    QPointer<PendingDialog> guard(pending);
+    if (!pending->done) co_await qCoro(pending, &PendingDialog::finished);
+    QVariant result;
+    if (guard) {
+        result = guard->result;
+        guard->deleteLater();
+    }
+    co_return result;
+}
