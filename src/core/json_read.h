@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 // A parsed JSON text. Owns the parser whose buffers the elements point into, so elements are
@@ -30,7 +31,22 @@ private:
     simdjson::dom::element m_root;
 };
 
+// One key's value as found while walking an object. `present` is false for a missing key and
+// for null, which the records treat alike. The key stays for error texts.
+struct JsonField {
+    std::string_view key;
+    simdjson::dom::element value{};
+    bool present = false;
+};
+
 namespace json {
+
+// Walks the object once and fills each field whose key it meets; keys not asked for are skipped.
+// A repeated key keeps its last value, as the usual JSON readers do. Records read all their
+// keys this way: one pass over the object instead of one lookup per key.
+void collect(simdjson::dom::object o, std::span<JsonField> fields);
+// One key of an object, looked up on its own (last occurrence wins, like collect()).
+[[nodiscard]] JsonField field(simdjson::dom::object o, std::string_view key);
 
 // The element as an object or array, else TypeError ("what" names the expected thing).
 simdjson::dom::object asObject(simdjson::dom::element e, std::string_view what);
@@ -49,6 +65,14 @@ std::optional<simdjson::dom::object> object(simdjson::dom::object o, std::string
 // True when the key is present and not null, whatever its kind.
 bool present(simdjson::dom::object o, std::string_view key);
 
+// The same readers on a field already found (see collect()).
+std::optional<QString> text(const JsonField& f);
+std::optional<qint64> whole(const JsonField& f);
+std::optional<qint64> number(const JsonField& f);
+std::optional<bool> flag(const JsonField& f);
+std::optional<QDateTime> dateTime(const JsonField& f);
+std::optional<simdjson::dom::object> object(const JsonField& f);
+
 // The value as a QVariant that keeps kinds: qint64 for whole numbers, double for other numbers,
 // QString, bool, QVariantList, QVariantMap, and an invalid QVariant for null.
 QVariant toVariant(simdjson::dom::element e);
@@ -62,4 +86,9 @@ QString textForm(simdjson::dom::element e);
 // optionally "T" or a blank and hh[:mm[:ss[.fraction]]] (also without colons), then optionally
 // "Z" or an offset. Kept as read: with Z/offset the value carries that offset (UTC or
 // OffsetFromUTC); without, it is local wall-clock time. Nothing is converted. Invalid: nullopt.
+// A fraction of a second keeps its first three digits (QDateTime holds milliseconds); the year is
+// four to six digits with an optional sign; out-of-range fields (month 13, 25:00, Feb 30) give
+// nullopt.
 std::optional<QDateTime> parseIsoDateTime(QStringView text);
+// The same on UTF-8 bytes, so JSON strings need no QString on the way.
+std::optional<QDateTime> parseIsoDateTime(std::string_view utf8);

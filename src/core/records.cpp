@@ -1,0 +1,230 @@
+#include "records.h"
+
+#include "json_read.h"
+
+#include <array>
+
+namespace {
+
+template <typename T>
+void setIf(T& target, std::optional<T>&& value) {
+    if (value) target = std::move(*value);
+}
+
+[[noreturn]] void throwMissing(std::string_view key, const char* kind) {
+    throw TypeError(
+        QStringLiteral("\"%1\": missing, %2 is required")
+            .arg(QLatin1String(key.data(), qsizetype(key.size())), QLatin1String(kind)));
+}
+
+// A nested record; its type errors name the key it sits under.
+template <typename Record>
+std::optional<Record> nested(const JsonField& f) {
+    const auto o = json::object(f);
+    if (!o) return std::nullopt;
+    try {
+        return Record::fromJson(*o);
+    } catch (const TypeError& e) {
+        throw TypeError(
+            QStringLiteral("in \"%1\": %2")
+                .arg(QLatin1String(f.key.data(), qsizetype(f.key.size())), e.textForm()));
+    }
+}
+
+QString replyPreviewOf(const JsonField& repliedTo) {
+    const auto o = json::object(repliedTo);
+    if (!o) return {};
+    std::array<JsonField, 2> f{{{"body"}, {"media_url"}}};
+    json::collect(*o, f);
+    try {
+        if (auto body = json::text(f[0])) return std::move(*body);
+    } catch (const TypeError& e) {
+        throw TypeError(QStringLiteral("in \"replied_to\": ") + e.textForm());
+    }
+    return f[1].present ? QStringLiteral("Mídia") : QStringLiteral("Mensagem");
+}
+
+}  // namespace
+
+AppUser AppUser::fromJson(simdjson::dom::object o) {
+    enum { Id, Name, Email, Role, IsSuper, CompanyId, CompanyName, Avatar, Initials, Count };
+    std::array<JsonField, Count> f{{{"id"},
+                                    {"name"},
+                                    {"email"},
+                                    {"role"},
+                                    {"is_super"},
+                                    {"company_id"},
+                                    {"company_name"},
+                                    {"avatar"},
+                                    {"initials"}}};
+    json::collect(o, f);
+    AppUser u;
+    const auto id = json::whole(f[Id]);
+    if (!id) throwMissing("id", "a whole number");
+    u.id = *id;
+    setIf(u.name, json::text(f[Name]));
+    u.email = json::text(f[Email]);
+    u.role = json::text(f[Role]);
+    u.is_super = json::flag(f[IsSuper]);
+    u.company_id = json::whole(f[CompanyId]);
+    u.company_name = json::text(f[CompanyName]);
+    u.avatar = json::text(f[Avatar]);
+    u.initials = json::text(f[Initials]);
+    return u;
+}
+
+Contact Contact::fromJson(simdjson::dom::object o) {
+    enum { Id, Name, Phone, Count };
+    std::array<JsonField, Count> f{{{"id"}, {"name"}, {"phone"}}};
+    json::collect(o, f);
+    Contact c;
+    c.id = json::whole(f[Id]);
+    setIf(c.name, json::text(f[Name]));
+    setIf(c.phone, json::text(f[Phone]));
+    return c;
+}
+
+Connection Connection::fromJson(simdjson::dom::object o) {
+    enum { Id, Name, Provider, Status, Phone, IsImported, Count };
+    std::array<JsonField, Count> f{
+        {{"id"}, {"name"}, {"provider"}, {"status"}, {"phone"}, {"is_imported"}}};
+    json::collect(o, f);
+    Connection c;
+    c.id = json::number(f[Id]);
+    setIf(c.name, json::text(f[Name]));
+    c.provider = json::text(f[Provider]);
+    setIf(c.status, json::text(f[Status]));
+    c.phone = json::text(f[Phone]);
+    setIf(c.is_imported, json::flag(f[IsImported]));
+    return c;
+}
+
+Sector Sector::fromJson(simdjson::dom::object o) {
+    enum { Id, Name, Color, Active, GreetingMessage, TicketsCount, Count };
+    std::array<JsonField, Count> f{
+        {{"id"}, {"name"}, {"color"}, {"active"}, {"greeting_message"}, {"tickets_count"}}};
+    json::collect(o, f);
+    Sector s;
+    s.id = json::number(f[Id]);
+    setIf(s.name, json::text(f[Name]));
+    s.color = json::text(f[Color]);
+    s.active = json::flag(f[Active]);
+    s.greeting_message = json::text(f[GreetingMessage]);
+    s.tickets_count = json::number(f[TicketsCount]);
+    return s;
+}
+
+Ticket Ticket::fromJson(simdjson::dom::object o) {
+    enum {
+        Id,
+        Protocol,
+        Status,
+        LastMessage,
+        LastMessageAt,
+        CreatedAt,
+        ContactKey,
+        QueuePosition,
+        SectorKey,
+        ConnectionKey,
+        Observations,
+        ConnectionId,
+        UserId,
+        Count
+    };
+    std::array<JsonField, Count> f{{{"id"},
+                                    {"protocol"},
+                                    {"status"},
+                                    {"last_message"},
+                                    {"last_message_at"},
+                                    {"created_at"},
+                                    {"contact"},
+                                    {"queue_position"},
+                                    {"sector"},
+                                    {"connection"},
+                                    {"observations"},
+                                    {"connection_id"},
+                                    {"user_id"}}};
+    json::collect(o, f);
+    Ticket t;
+    const auto id = json::whole(f[Id]);
+    if (!id) throwMissing("id", "a whole number");
+    t.id = *id;
+    t.protocol = json::text(f[Protocol]);
+    setIf(t.status, json::text(f[Status]));
+    t.last_message = json::text(f[LastMessage]);
+    t.last_message_at = json::dateTime(f[LastMessageAt]);
+    t.created_at = json::dateTime(f[CreatedAt]);
+    t.contact = nested<Contact>(f[ContactKey]);
+    t.queue_position = json::whole(f[QueuePosition]);
+    t.sector = nested<Sector>(f[SectorKey]);
+    t.connection = nested<Connection>(f[ConnectionKey]);
+    t.observations = json::text(f[Observations]);
+    t.connection_id = json::number(f[ConnectionId]);
+    t.user_id = json::number(f[UserId]);
+    return t;
+}
+
+Message Message::fromJson(simdjson::dom::object o) {
+    enum {
+        Id,
+        UserId,
+        Type,
+        Body,
+        MediaUrl,
+        MediaType,
+        IsRead,
+        CreatedAt,
+        RepliedToId,
+        EditedAt,
+        DeletedAt,
+        RepliedTo,
+        WhatsappMessageId,
+        Count
+    };
+    std::array<JsonField, Count> f{{{"id"},
+                                    {"user_id"},
+                                    {"type"},
+                                    {"body"},
+                                    {"media_url"},
+                                    {"media_type"},
+                                    {"is_read"},
+                                    {"created_at"},
+                                    {"replied_to_id"},
+                                    {"edited_at"},
+                                    {"deleted_at"},
+                                    {"replied_to"},
+                                    {"whatsapp_message_id"}}};
+    json::collect(o, f);
+    Message m;
+    setIf(m.id, json::number(f[Id]));
+    m.user_id = json::number(f[UserId]);
+    setIf(m.type, json::text(f[Type]));
+    m.body = json::text(f[Body]);
+    m.media_url = json::text(f[MediaUrl]);
+    m.media_type = json::text(f[MediaType]);
+    setIf(m.is_read, json::flag(f[IsRead]));
+    // An absent or unreadable creation time stands for "now", so the message still sorts last.
+    if (auto created = json::dateTime(f[CreatedAt]))
+        m.created_at = std::move(*created);
+    else
+        m.created_at = QDateTime::currentDateTime();
+    m.replied_to_id = json::number(f[RepliedToId]);
+    m.edited_at = json::dateTime(f[EditedAt]);
+    m.deleted_at = json::dateTime(f[DeletedAt]);
+    m.replyPreview = replyPreviewOf(f[RepliedTo]);
+    m.whatsapp_message_id = json::text(f[WhatsappMessageId]);
+    return m;
+}
+
+TicketStats TicketStats::fromJson(simdjson::dom::object o) {
+    enum { Total, Open, Pending, Queue, Closed, Count };
+    std::array<JsonField, Count> f{{{"total"}, {"open"}, {"pending"}, {"queue"}, {"closed"}}};
+    json::collect(o, f);
+    TicketStats s;
+    s.total = json::whole(f[Total]);
+    setIf(s.open, json::whole(f[Open]));
+    setIf(s.pending, json::whole(f[Pending]));
+    setIf(s.queue, json::whole(f[Queue]));
+    setIf(s.closed, json::whole(f[Closed]));
+    return s;
+}
