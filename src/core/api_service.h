@@ -8,6 +8,8 @@
 // without body has no Content-Type and an empty body; JSON keys in a fixed order; responses
 // decoded by their charset before JSON parsing.
 
+#include "errors.h"
+#include "http_response.h"
 #include "records.h"
 #include "server_origin.h"
 
@@ -15,8 +17,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class HttpClient;
 class TokenStore;
@@ -65,7 +70,30 @@ public:
     QCoro::Task<Message> forwardMessage(qint64 ticketId, qint64 messageId, qint64 targetTicketId);
 
 private:
-    // (private building blocks: _u, _authHeaders, _post, _err, _saveToken — see api_service.cpp)
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    // The absolute address of `path` (which begins with "/" and may carry its own query) under
+    // the API base.
+    [[nodiscard]] QUrl u(const QString& path) const;
+    // "Authorization: Bearer <token>" (the token held right now) and "Accept: application/json".
+    [[nodiscard]] Headers authHeaders() const;
+    // POST with authHeaders; with a body, "Content-Type: application/json" too. Any 2xx status
+    // succeeds whatever the body; any other fails with err().
+    QCoro::Task<> post(QString path, std::optional<QByteArray> jsonBody = std::nullopt);
+    // The error of a refused response: the server's "message", "error" or "errors", else
+    // "Erro <status>". Never throws.
+    [[nodiscard]] static ApiError err(const HttpResponse& response);
+    // Holds the token, then persists it.
+    QCoro::Task<> saveToken(QString token);
+
+    // A request with authHeaders and, when `jsonBody` is given, the JSON Content-Type.
+    QCoro::Task<HttpResponse> send(QByteArray method, QString path,
+                                   std::optional<QByteArray> jsonBody = std::nullopt);
+    // Throws err(response) unless its status is one of `accepted`.
+    static void expect(const HttpResponse& response, std::initializer_list<int> accepted);
+    // A JSON body that must be one message object.
+    static Message messageOf(const HttpResponse& response);
+
     ServerOrigin m_origin;
     HttpClient& m_http;
     TokenStore& m_tokens;

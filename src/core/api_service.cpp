@@ -1,0 +1,97 @@
+#include "api_service.h"
+
+#include "http_client.h"
+#include "json_writer.h"
+#include "token_store.h"
+
+namespace {
+
+const QByteArray jsonType = QByteArrayLiteral("application/json");
+
+}  // namespace
+
+ApiService::ApiService(ServerOrigin origin, HttpClient& http, TokenStore& tokens, QObject* parent)
+    : QObject(parent), m_origin(std::move(origin)), m_http(http), m_tokens(tokens) {}
+
+QUrl ApiService::u(const QString& path) const { return QUrl(apiBase() + path); }
+
+ApiService::Headers ApiService::authHeaders() const {
+    return {{QByteArrayLiteral("Authorization"), "Bearer " + m_token.value_or(QString()).toUtf8()},
+            {QByteArrayLiteral("Accept"), jsonType}};
+}
+
+QCoro::Task<HttpResponse> ApiService::send(QByteArray method, QString path,
+                                           std::optional<QByteArray> jsonBody) {
+    HttpRequest request{std::move(method), u(path), authHeaders(), {}, nullptr};
+    if (jsonBody) {
+        request.headers.append({QByteArrayLiteral("Content-Type"), jsonType});
+        request.body = std::move(*jsonBody);
+    }
+    co_return co_await m_http.send(std::move(request));
+}
+
+void ApiService::expect(const HttpResponse& response, std::initializer_list<int> accepted) {
+    for (int status : accepted)
+        if (response.status == status) return;
+    throw err(response);
+}
+
+QCoro::Task<> ApiService::post(QString path, std::optional<QByteArray> jsonBody) {
+    const HttpResponse response = co_await send("POST", std::move(path), std::move(jsonBody));
+    if (response.status < 200 || response.status > 299) throw err(response);
+}
+
+ApiError ApiService::err(const HttpResponse& response) {
+    const QString fallback = QStringLiteral("Erro ") + QString::number(response.status);
+    try {
+        const JsonDocument document = responseJson(response);
+        const simdjson::dom::object object = json::asObject(document.root(), "error answer");
+        if (auto message = json::text(object, "message")) return ApiError(*message);
+        if (auto error = json::text(object, "error")) return ApiError(*error);
+        const JsonField errors = json::field(object, "errors");
+        if (errors.present) return ApiError(json::textForm(errors.value));
+    } catch (const std::exception&) {
+        // Not decodable, not JSON, not an object, or "message"/"error" not a text.
+    }
+    return ApiError(fallback);
+}
+
+QCoro::Task<> ApiService::saveToken(QString token) {
+    m_token = token;
+    co_await m_tokens.write(apiBase(), std::move(token));
+}
+
+QCoro::Task<> ApiService::loadToken() { m_token = co_await m_tokens.read(apiBase()); }
+
+bool ApiService::isLoggedIn() const { return m_token && !m_token->isEmpty(); }
+
+QCoro::Task<AppUser> ApiService::login(QString email, QString password) {
+    HttpRequest request{"POST",
+                        u(QStringLiteral("/auth/login")),
+                        {{QByteArrayLiteral("Accept"), jsonType},
+                         {QByteArrayLiteral("Content-Type"), jsonType}},
+                        JsonObjectWriter().add(u"email", email).add(u"password", password).toJson(),
+                        nullptr};
+    const HttpResponse response = co_await m_http.send(std::move(request));
+    expect(response, {200});
+    const JsonDocument document = responseJson(response);
+    const simdjson::dom::object object = json::asObject(document.root(), "sign-in answer");
+    const std::optional<QString> token = json::text(object, "token");
+    if (!token) throw TypeError(QStringLiteral("\"token\": expected a text, got nothing"));
+    co_await saveToken(*token);
+    const std::optional<simdjson::dom::object> user = json::object(object, "user");
+    if (!user) throw TypeError(QStringLiteral("\"user\": expected an object, got nothing"));
+    co_return AppUser::fromJson(*user);
+}
+
+QCoro::Task<AppUser> ApiService::me() {
+    const HttpResponse response = co_await send("GET", QStringLiteral("/auth/me"));
+    expect(response, {200});
+    const JsonDocument document = responseJson(response);
+    co_return AppUser::fromJson(json::asObject(document.root(), "user"));
+}
+
+QCoro::Task<> ApiService::logout() {
+    m_token.reset();
+    co_await m_tokens.remove();
+}

@@ -1,0 +1,102 @@
+// ApiService: tickets, the queue order, the ticket workflow and the company directory.
+#include "api_service.h"
+#include "api_service_p.h"
+
+#include "json_writer.h"
+
+namespace {
+
+QString ticketPath(qint64 ticketId, const char* action) {
+    return QStringLiteral("/tickets/%1/%2").arg(ticketId).arg(QLatin1String(action));
+}
+
+}  // namespace
+
+QCoro::Task<QList<Ticket>> ApiService::tickets(QString status) {
+    // The status is a query value: encoded so that no text can add parameters of its own.
+    const QString path = QStringLiteral("/tickets?status=") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(status));
+    const HttpResponse response = co_await send("GET", path);
+    expect(response, {200});
+    const JsonDocument document = responseJson(response);
+    const simdjson::dom::element root = document.root();
+    if (root.is_array()) co_return recordsOf<Ticket>(root.get_array().value_unsafe(), "ticket");
+    const simdjson::dom::object object = json::asObject(root, "list of tickets");
+    const JsonField data = json::field(object, "data");
+    if (!data.present) co_return QList<Ticket>();
+    co_return recordsOf<Ticket>(json::asArray(data.value, "\"data\""), "ticket");
+}
+
+QCoro::Task<TicketStats> ApiService::stats() {
+    const HttpResponse response = co_await send("GET", QStringLiteral("/tickets/stats"));
+    expect(response, {200});
+    const JsonDocument document = responseJson(response);
+    co_return TicketStats::fromJson(json::asObject(document.root(), "ticket counts"));
+}
+
+QCoro::Task<QList<AttendantEntry>> ApiService::attendants() {
+    const HttpResponse response = co_await send("GET", QStringLiteral("/tickets/attendants"));
+    expect(response, {200});
+    const JsonDocument document = responseJson(response);
+    QList<AttendantEntry> out;
+    for (simdjson::dom::element e : json::asArray(document.root(), "list of attendants")) {
+        json::asObject(e, "attendant");
+        out.append(json::toVariant(e).toMap());
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<Sector>> ApiService::sectors() {
+    const HttpResponse response = co_await send("GET", QStringLiteral("/sectors"));
+    expect(response, {200});
+    const JsonDocument document = responseJson(response);
+    co_return recordsOf<Sector>(json::asArray(document.root(), "list of sectors"), "sector");
+}
+
+QCoro::Task<QList<Connection>> ApiService::connections() {
+    const HttpResponse response = co_await send("GET", QStringLiteral("/connections"));
+    expect(response, {200});
+    const JsonDocument document = responseJson(response);
+    co_return recordsOf<Connection>(json::asArray(document.root(), "list of connections"),
+                                    "connection");
+}
+
+QCoro::Task<> ApiService::moveUp(qint64 ticketId) {
+    co_await post(ticketPath(ticketId, "move-up"));
+}
+
+QCoro::Task<> ApiService::moveDown(qint64 ticketId) {
+    co_await post(ticketPath(ticketId, "move-down"));
+}
+
+QCoro::Task<> ApiService::acceptTicket(qint64 ticketId) {
+    co_await post(ticketPath(ticketId, "accept"));
+}
+
+QCoro::Task<> ApiService::rejectTicket(qint64 ticketId, bool sendMessage) {
+    co_await post(ticketPath(ticketId, "reject"),
+                  JsonObjectWriter().add(u"send_message", sendMessage).toJson());
+}
+
+QCoro::Task<> ApiService::closeTicket(qint64 ticketId) {
+    co_await post(ticketPath(ticketId, "close"));
+}
+
+QCoro::Task<> ApiService::returnToQueue(qint64 ticketId) {
+    co_await post(ticketPath(ticketId, "return-to-bot"));
+}
+
+QCoro::Task<> ApiService::transferTicket(qint64 ticketId, qint64 userId, QString message) {
+    JsonObjectWriter body;
+    body.add(u"user_id", userId);
+    const QString trimmed = message.trimmed();
+    if (!trimmed.isEmpty()) body.add(u"message", trimmed);
+    co_await post(ticketPath(ticketId, "transfer"), body.toJson());
+}
+
+QCoro::Task<> ApiService::updateObservations(qint64 ticketId, QString observations) {
+    const HttpResponse response =
+        co_await send("PUT", ticketPath(ticketId, "observations"),
+                      JsonObjectWriter().add(u"observations", observations).toJson());
+    expect(response, {200});
+}

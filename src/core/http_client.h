@@ -1,0 +1,55 @@
+#pragma once
+// HttpClient: the program's one QNetworkAccessManager, so that connections (and TLS sessions)
+// are reused between requests.
+//
+// Every request gets the same three protections:
+// - an inactivity time-out (no byte sent or received for that long, uploads included) ends it
+//   with a NetworkError instead of leaving a screen waiting forever;
+// - redirects are followed only within the same origin (scheme, host and port), so a bearer
+//   token never reaches another host; a redirect elsewhere is a NetworkError;
+// - no cookies are stored or sent: the server is addressed by its token alone.
+//
+// A response with any HTTP status is a result, not a failure: the caller decides what a status
+// means. Only the transport failing (refused, reset, truncated, timed out, TLS refused) throws
+// NetworkError, whose text is Qt's description and never contains a request header.
+
+#include "http_response.h"
+
+#include <QCoroTask>
+#include <QIODevice>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <utility>
+
+struct HttpRequest {
+    QByteArray method;  // "GET", "POST", "PUT", "DELETE"
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;  // sent as is; empty for no body
+    // Streamed instead of `body` when set: open for reading and seekable (Qt rewinds it when it
+    // has to send the request again on a fresh connection). Give a Content-Length header. The
+    // caller keeps it alive until send() has finished.
+    QIODevice* bodyDevice = nullptr;
+};
+
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultInactivityTimeout{30000};
+
+    explicit HttpClient(std::chrono::milliseconds inactivityTimeout = defaultInactivityTimeout,
+                        QObject* parent = nullptr);
+
+    // Sends the request and reads the whole response. Throws NetworkError.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+
+    [[nodiscard]] std::chrono::milliseconds inactivityTimeout() const { return m_timeout; }
+
+private:
+    QNetworkAccessManager m_manager;
+    std::chrono::milliseconds m_timeout;
+};
