@@ -28,9 +28,12 @@ public:
 private:
     void ensureLoaded();
     void save();
+    void setAside();
 
     QString m_path;
     bool m_loaded = false;
     QJsonObject m_values;
     QString m_setAsidePath;
+    // Set when a corrupt file could not be renamed: writing would destroy it, so writes fail.
+    QString m_blockedBy;
 };

@@ -1,0 +1,199 @@
+// The XDG autostart entry, in a temporary XDG_CONFIG_HOME.
+
+#include "errors.h"
+#include "startup_entry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include "platform/linux/xdg_startup_entry.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral("/opt/kovalinth/bin/kovalinth");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+}  // namespace
+
+class TestXdgStartupEntry : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_config;
+    QString autostartDir() const { return m_config.filePath(QStringLiteral("autostart")); }
+    QString entryPath() const { return autostartDir() + QStringLiteral("/kovalinth.desktop"); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
+
+    void init() { QDir(autostartDir()).removeRecursively(); }
+
+    void entryLivesInXdgConfigHome() {
+        QCOMPARE(XdgStartupEntry(kProgram).filePath(), entryPath());
+    }
+
+    void writeThenRemove() {
+        const auto entry = StartupEntry::createDefault(kProgram);
+        QVERIFY(!entry->inForce());
+        entry->write();
+        QVERIFY(QFile::exists(entryPath()));
+        QVERIFY(entry->inForce());
+
+        const QByteArray content = readFile(entryPath());
+        QVERIFY(content.startsWith("[Desktop Entry]\n"));
+        QVERIFY(content.contains("\nType=Application\n"));
+        QVERIFY(content.contains("\nExec=/opt/kovalinth/bin/kovalinth\n"));
+        QVERIFY(!content.contains("Hidden=true"));
+        QCOMPARE(QDir(autostartDir()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("kovalinth.desktop")});
+
+        entry->remove();
+        QVERIFY(!QFile::exists(entryPath()));
+        QVERIFY(!entry->inForce());
+        entry->remove();  // nothing there: no error
+    }
+
+    void inForce_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("expected");
+        const QByteArray head = "[Desktop Entry]\nType=Application\nName=Kovalinth\n";
+        QTest::newRow("plain") << head + "Exec=/opt/kovalinth/bin/kovalinth\n" << true;
+        QTest::newRow("quoted without need")
+            << head + "Exec=\"/opt/kovalinth/bin/kovalinth\"\n" << true;
+        QTest::newRow("spaces around =, comments, CRLF")
+            << QByteArray("# made by hand\r\n[Desktop Entry]\r\nExec = /opt/kovalinth/bin/kovalinth"
+                          "\r\nHidden=false\r\n")
+            << true;
+        QTest::newRow("enabled explicitly")
+            << head + "Exec=/opt/kovalinth/bin/kovalinth\nX-GNOME-Autostart-enabled=true\n" << true;
+        QTest::newRow("hidden") << head + "Exec=/opt/kovalinth/bin/kovalinth\nHidden=true\n"
+                                << false;
+        QTest::newRow("gnome disabled")
+            << head + "X-GNOME-Autostart-enabled=false\nExec=/opt/kovalinth/bin/kovalinth\n"
+            << false;
+        QTest::newRow("other program") << head + "Exec=/usr/bin/other\n" << false;
+        QTest::newRow("older copy") << head + "Exec=/opt/kovalinth-old/bin/kovalinth\n" << false;
+        QTest::newRow("with arguments")
+            << head + "Exec=/opt/kovalinth/bin/kovalinth --hidden\n" << false;
+        QTest::newRow("no Exec") << head << false;
+        QTest::newRow("Exec only in another group")
+            << head + "\n[Desktop Action New]\nExec=/opt/kovalinth/bin/kovalinth\n" << false;
+        QTest::newRow("unterminated quote")
+            << head + "Exec=\"/opt/kovalinth/bin/kovalinth\n" << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff[\x01=", 5) << false;
+    }
+    void inForce() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, expected);
+        writeFile(entryPath(), content);
+        QCOMPARE(XdgStartupEntry(kProgram).inForce(), expected);
+    }
+
+    void writeReplacesADisabledOrForeignEntry() {
+        writeFile(entryPath(), "[Desktop Entry]\nExec=/usr/bin/other\nHidden=true\n");
+        XdgStartupEntry entry(kProgram);
+        QVERIFY(!entry.inForce());
+        entry.write();
+        QVERIFY(entry.inForce());
+        QVERIFY(!readFile(entryPath()).contains("Hidden"));
+    }
+
+    void execEncoding_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("execValue");
+        QTest::newRow("plain") << kProgram << kProgram;
+        QTest::newRow("non-ASCII") << QStringLiteral("/home/joão/kovalinth")
+                                   << QStringLiteral("/home/joão/kovalinth");
+        QTest::newRow("space") << QStringLiteral("/home/ana maria/Kovalinth App/kovalinth")
+                               << QStringLiteral("\"/home/ana maria/Kovalinth App/kovalinth\"");
+        QTest::newRow("dollar") << QStringLiteral("/opt/$app/kovalinth")
+                                << QStringLiteral(R"("/opt/\\$app/kovalinth")");
+        QTest::newRow("double quote") << QStringLiteral(R"(/opt/a"b/kovalinth)")
+                                      << QStringLiteral(R"("/opt/a\\"b/kovalinth")");
+        QTest::newRow("backslash takes four") << QStringLiteral(R"(/opt/a\b/kovalinth)")
+                                              << QStringLiteral(R"("/opt/a\\\\b/kovalinth")");
+        QTest::newRow("backtick") << QStringLiteral("/opt/a`b/kovalinth")
+                                  << QStringLiteral(R"("/opt/a\\`b/kovalinth")");
+        QTest::newRow("single quote, parentheses")
+            << QStringLiteral("/opt/it's (x86)/kovalinth")
+            << QStringLiteral("\"/opt/it's (x86)/kovalinth\"");
+        QTest::newRow("percent doubled") << QStringLiteral("/opt/100%/kovalinth")
+                                         << QStringLiteral("/opt/100%%/kovalinth");
+        QTest::newRow("percent and space") << QStringLiteral("/opt/100% sure/kovalinth")
+                                           << QStringLiteral("\"/opt/100%% sure/kovalinth\"");
+        QTest::newRow("field-code look-alike") << QStringLiteral("/opt/%u/kovalinth")
+                                               << QStringLiteral("/opt/%%u/kovalinth");
+        QTest::newRow("tab and newline") << QStringLiteral("/opt/a\tb\nc/kovalinth")
+                                         << QStringLiteral(R"("/opt/a\tb\nc/kovalinth")");
+        QTest::newRow("equals, tilde, hash, semicolon")
+            << QStringLiteral("/opt/a=b~c#d;e/kovalinth")
+            << QStringLiteral("\"/opt/a=b~c#d;e/kovalinth\"");
+    }
+    void execEncoding() {
+        QFETCH(QString, program);
+        QFETCH(QString, execValue);
+        QCOMPARE(XdgStartupEntry::execValueFor(program), execValue);
+        QCOMPARE(XdgStartupEntry::parseExecValue(execValue), QStringList{program});
+
+        // And through a real file: written by one entry, recognised, and not mistaken for
+        // another program.
+        XdgStartupEntry entry(program);
+        entry.write();
+        QVERIFY(entry.inForce());
+        QVERIFY(!XdgStartupEntry(program + QStringLiteral("2")).inForce());
+    }
+
+    void parseExecValueSplitsArguments() {
+        QCOMPARE(XdgStartupEntry::parseExecValue(QStringLiteral(R"(a "b c"  d\sx)")),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral("d"),
+                              QStringLiteral("x")}));
+        QCOMPARE(XdgStartupEntry::parseExecValue(QString()), std::nullopt);
+        QCOMPARE(XdgStartupEntry::parseExecValue(QStringLiteral(R"("a"b)")), std::nullopt);
+    }
+
+    void failuresThrowFileError() {
+        // A file where the autostart folder should be.
+        writeFile(autostartDir(), "not a folder");
+        XdgStartupEntry blocked(kProgram);
+        QVERIFY_THROWS_EXCEPTION(FileError, blocked.write());
+        QCOMPARE(readFile(autostartDir()), QByteArray("not a folder"));
+        QVERIFY(QFile::remove(autostartDir()));
+
+        // A non-empty folder where the entry should be cannot be removed as a file.
+        writeFile(entryPath() + QStringLiteral("/inside"), "x");
+        XdgStartupEntry entry(kProgram);
+        QVERIFY_THROWS_EXCEPTION(FileError, entry.remove());
+        QVERIFY_THROWS_EXCEPTION(FileError, entry.write());
+        QVERIFY(QFile::exists(entryPath() + QStringLiteral("/inside")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXdgStartupEntry)
+#else
+class TestXdgStartupEntry : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void notOnWindows() { QSKIP("XDG autostart exists only on Linux desktops"); }
+};
+QTEST_GUILESS_MAIN(TestXdgStartupEntry)
+#endif
+#include "tst_xdg_startup_entry.moc"
