@@ -258,8 +258,8 @@ void TestColorScheme::tonalPaletteOfBlue() {
     QCOMPARE(hex(TonalPalette::fromArgb(0xFF0000FF).tone(tone)), expected);
 }
 
-// argb -> HCT -> argb gives the colour back. Every 11th colour of the cube (a prime step, so
-// every channel value and combination class is visited).
+// argb -> HCT -> argb gives the colour back. Every 11th colour of the cube: the step is prime to
+// 256, so every value of every channel occurs.
 void TestColorScheme::solverRecoversEveryColour() {
     int failures = 0;
     QString firstFailures;

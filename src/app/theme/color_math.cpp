@@ -3,17 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// sRGB primaries to XYZ (D65).
-constexpr Matrix3 kXyzFromLinrgb = {{
-    {0.41233895, 0.35762064, 0.18051042},
-    {0.2126, 0.7152, 0.0722},
-    {0.01932141, 0.11916382, 0.95034478},
-}};
-
-}  // namespace
-
 double linearized(double channel) {
     const double normalized = channel / 255.0;
     if (normalized <= 0.040449936) {

@@ -15,6 +15,13 @@ constexpr double kPi = 3.14159265358979323846;
 // The CIE D65 white point in XYZ, Y normalised to 100.
 constexpr Vec3 kWhitePointD65 = {95.047, 100.0, 108.883};
 
+// Linear sRGB to XYZ (D65); the middle row gives relative luminance Y.
+constexpr Matrix3 kXyzFromLinrgb = {{
+    {0.41233895, 0.35762064, 0.18051042},
+    {0.2126, 0.7152, 0.0722},
+    {0.01932141, 0.11916382, 0.95034478},
+}};
+
 [[nodiscard]] constexpr int redOf(uint32_t argb) {
     return int((argb >> 16) & 0xFF);
 }

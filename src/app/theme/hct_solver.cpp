@@ -9,13 +9,7 @@
 
 namespace {
 
-constexpr Vec3 kYFromLinrgb = {0.2126, 0.7152, 0.0722};
-
-constexpr Matrix3 kXyzFromLinrgb = {{
-    {0.41233895, 0.35762064, 0.18051042},
-    {0.2126, 0.7152, 0.0722},
-    {0.01932141, 0.11916382, 0.95034478},
-}};
+constexpr Vec3 kYFromLinrgb = kXyzFromLinrgb[1];
 
 Matrix3 product(const Matrix3& a, const Matrix3& b) {
     Matrix3 out = {};
