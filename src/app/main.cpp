@@ -2,6 +2,8 @@
 // the root view. Everything else lives in the kovalinth_app library.
 
 #include "app_context.h"
+#include "startup_markers.h"
+#include "auth_state.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -62,5 +64,9 @@ int main(int argc, char* argv[]) {
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml")));
+    if (qEnvironmentVariableIntValue("KOVALINTH_STARTUP_MARKERS") == 1 && !engine.rootObjects().isEmpty()) {
+        if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()))
+            installStartupMarkers(*window, context.auth());
+    }
     return QGuiApplication::exec();
 }

@@ -1,0 +1,116 @@
+// The root view and the sign-in screen, offscreen: boot reaches the form; Enter submits only
+// from the password field; the busy state; the eye button; failures reach the error dialog.
+
+#include "app_fixture.h"
+#include "login_screen_state.h"
+
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
+
+class TestLoginView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppFixture> m_app;
+    QQuickWindow* m_window = nullptr;
+    QList<DialogRequest> m_requests;
+
+    QQuickItem* field(const char* name) { return m_app->find(QString::fromLatin1(name)); }
+
+    void type(const char* fieldName, const QString& text) {
+        QQuickItem* item = field(fieldName);
+        QVERIFY(item);
+        item->forceActiveFocus();
+        item->setProperty("text", QString());
+        QTest::keyClicks(m_window, text);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void init() {
+        m_requests.clear();
+        m_app = std::make_unique<AppFixture>();
+        // Dialogs stay open until the test closes them.
+        m_app->dialogs().setPresenter([this](const DialogRequest& r) { m_requests << r; });
+        m_window = m_app->loadRoot();
+        QVERIFY(m_window);
+        QTRY_VERIFY(m_app->auth().ready());
+        QTRY_VERIFY(field("emailField"));
+    }
+
+    void cleanup() {
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    void bootWithoutTokenShowsTheForm() {
+        QVERIFY(!m_app->auth().isLoggedIn());
+        QVERIFY(field("passwordField"));
+        QVERIFY(field("signInButton")->isEnabled());
+        // No theme stored: the system's (offscreen: light palette) replaces the boot default.
+        QVERIFY(m_app->auth().theme() != QString());
+    }
+
+    void enterInEmailFieldDoesNotSubmit() {
+        type("passwordField", QStringLiteral("secret"));
+        type("emailField", QStringLiteral("ana@example.com"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(m_requests.isEmpty());
+        QVERIFY(field("signInButton")->isEnabled());
+    }
+
+    void enterInPasswordFieldSubmitsAndFailureShowsDialog() {
+        type("emailField", QStringLiteral("  ana@example.com "));
+        type("passwordField", QStringLiteral(" secret "));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        // Busy at once: the button cannot be pressed again.
+        QVERIFY(!field("signInButton")->isEnabled());
+        QTRY_COMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests[0].title, QStringLiteral("Falha ao entrar"));
+        QVERIFY(!m_requests[0].message.isEmpty());
+        QVERIFY(!m_requests[0].message.contains(QLatin1String("secret")));
+        // Still busy while the dialog is open.
+        QVERIFY(!field("signInButton")->isEnabled());
+        m_app->dialogs().finish(m_requests[0].id);
+        QTRY_VERIFY(field("signInButton")->isEnabled());
+        // The form is as it was.
+        QCOMPARE(field("emailField")->property("text").toString(), QStringLiteral("  ana@example.com "));
+        QCOMPARE(field("passwordField")->property("text").toString(), QStringLiteral(" secret "));
+    }
+
+    void emptyFieldsDoNothing_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("blank e-mail") << "   " << "secret";
+        QTest::newRow("empty password") << "ana@example.com" << "";
+        QTest::newRow("both empty") << "" << "";
+    }
+    void emptyFieldsDoNothing() {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        type("emailField", email);
+        type("passwordField", password);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QMetaObject::invokeMethod(field("signInButton"), "clicked");
+        QTest::qWait(50);
+        QVERIFY(m_requests.isEmpty());
+        QVERIFY(field("signInButton")->isEnabled());
+    }
+
+    void eyeButtonTogglesMasking() {
+        QQuickItem* password = field("passwordField");
+        const int passwordMode = 2;  // TextInput.Password
+        QCOMPARE(password->property("echoMode").toInt(), passwordMode);
+        QCOMPARE(password->property("passwordCharacter").toString(), QStringLiteral("•"));
+        QMetaObject::invokeMethod(field("eyeButton"), "clicked");
+        QCOMPARE(password->property("echoMode").toInt(), 0);  // TextInput.Normal
+        QMetaObject::invokeMethod(field("eyeButton"), "clicked");
+        QCOMPARE(password->property("echoMode").toInt(), passwordMode);
+    }
+};
+
+QTEST_MAIN(TestLoginView)
+#include "tst_login_view.moc"

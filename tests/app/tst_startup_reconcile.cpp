@@ -1,0 +1,78 @@
+// The start-with-desktop entry brought in line with the stored choice at start.
+
+#include "errors.h"
+#include "preferences.h"
+#include "startup_entry.h"
+#include "startup_reconcile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Records what start-up asked of the entry; can refuse like a missing registry key.
+class FakeStartupEntry : public StartupEntry {
+public:
+    QStringList calls;
+    bool refuse = false;
+
+    void write() override {
+        calls << QStringLiteral("write");
+        if (refuse) throw Failure(QStringLiteral("key cannot be opened"));
+    }
+    void remove() override {
+        calls << QStringLiteral("remove");
+        if (refuse) throw Failure(QStringLiteral("key cannot be opened"));
+    }
+    bool inForce() override { return false; }
+};
+
+}  // namespace
+
+class TestStartupReconcile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void followsTheStoredChoice_data() {
+        QTest::addColumn<QString>("stored");  // "", "true", "false"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first run writes") << "" << "write";
+        QTest::newRow("true writes again") << "true" << "write";
+        QTest::newRow("false removes") << "false" << "remove";
+    }
+    void followsTheStoredChoice() {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+        if (!stored.isEmpty())
+            preferences.setFlag(QStringLiteral("startup_with_windows"), stored == QLatin1String("true"));
+        FakeStartupEntry entry;
+        reconcileStartupEntry(preferences, entry);
+        QCOMPARE(entry.calls, QStringList{expected});
+    }
+
+    void failuresAreSwallowed() {
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+        FakeStartupEntry entry;
+        entry.refuse = true;
+        reconcileStartupEntry(preferences, entry);  // must not throw
+        QCOMPARE(entry.calls, QStringList{QStringLiteral("write")});
+    }
+
+    void corruptPreferencesStillReconcile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{not json");
+        file.close();
+        Preferences preferences(path);
+        FakeStartupEntry entry;
+        reconcileStartupEntry(preferences, entry);
+        QCOMPARE(entry.calls, QStringList{QStringLiteral("write")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartupReconcile)
+#include "tst_startup_reconcile.moc"
