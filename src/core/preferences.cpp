@@ -78,13 +78,15 @@ void Preferences::setAside() {
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString base = m_path + QStringLiteral(".corrupt-") + stamp;
     QString aside = base;
-    for (int n = 1; QFileInfo::exists(aside); ++n) aside = base + QLatin1Char('-') + QString::number(n);
+    for (int n = 1; QFileInfo::exists(aside); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
     if (QFile::rename(m_path, aside)) {
         m_setAsidePath = aside;
     } else {
         // Saving now would replace the only copy; refuse writes instead.
-        m_blockedBy = QStringLiteral("o arquivo de preferências danificado não pôde ser "
-                                     "posto de lado");
+        m_blockedBy = QStringLiteral(
+            "o arquivo de preferências danificado não pôde ser "
+            "posto de lado");
     }
 }
 

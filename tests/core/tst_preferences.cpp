@@ -98,8 +98,8 @@ private Q_SLOTS:
         QTest::newRow("bool under text key, text under flag key")
             << QByteArray("{\"app-theme\": true, \"startup_with_windows\": \"true\"}");
         QTest::newRow("numbers") << QByteArray("{\"app-theme\": 1, \"startup_with_windows\": 1}");
-        QTest::newRow("nulls")
-            << QByteArray("{\"app-theme\": null, \"startup_with_windows\": null}");
+        QTest::newRow("nulls") << QByteArray(
+            "{\"app-theme\": null, \"startup_with_windows\": null}");
         QTest::newRow("containers")
             << QByteArray("{\"app-theme\": [\"dark\"], \"startup_with_windows\": {\"v\": true}}");
     }
@@ -188,9 +188,9 @@ private Q_SLOTS:
         // file renamed over the old name leaves it as it was.
 #ifndef Q_OS_WIN
         const QString second = m_dir.filePath(QStringLiteral("second-name.json"));
-        QCOMPARE(::link(QFile::encodeName(path()).constData(),
-                        QFile::encodeName(second).constData()),
-                 0);
+        QCOMPARE(
+            ::link(QFile::encodeName(path()).constData(), QFile::encodeName(second).constData()),
+            0);
 #endif
 
         Preferences prefs(path());

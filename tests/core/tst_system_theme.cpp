@@ -142,8 +142,8 @@ private Q_SLOTS:
         QDBusConnection portalBus =
             QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("portal"));
         QVERIFY(portalBus.isConnected());
-        QVERIFY(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                         &portal, QDBusConnection::ExportAllSlots));
+        QVERIFY(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                         QDBusConnection::ExportAllSlots));
         QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
         struct Case {

@@ -76,14 +76,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expected");
         const QByteArray head = "[Desktop Entry]\nType=Application\nName=Kovalinth\n";
         QTest::newRow("plain") << head + "Exec=/opt/kovalinth/bin/kovalinth\n" << true;
-        QTest::newRow("quoted without need")
-            << head + "Exec=\"/opt/kovalinth/bin/kovalinth\"\n" << true;
+        QTest::newRow("quoted without need") << head + "Exec=\"/opt/kovalinth/bin/kovalinth\"\n"
+                                             << true;
         QTest::newRow("spaces around =, comments, CRLF")
-            << QByteArray("# made by hand\r\n[Desktop Entry]\r\nExec = /opt/kovalinth/bin/kovalinth"
-                          "\r\nHidden=false\r\n")
+            << QByteArray(
+                   "# made by hand\r\n[Desktop Entry]\r\nExec = /opt/kovalinth/bin/kovalinth"
+                   "\r\nHidden=false\r\n")
             << true;
         QTest::newRow("enabled explicitly")
-            << head + "Exec=/opt/kovalinth/bin/kovalinth\nX-GNOME-Autostart-enabled=true\n" << true;
+            << head + "Exec=/opt/kovalinth/bin/kovalinth\nX-GNOME-Autostart-enabled=true\n"
+            << true;
         QTest::newRow("hidden") << head + "Exec=/opt/kovalinth/bin/kovalinth\nHidden=true\n"
                                 << false;
         QTest::newRow("gnome disabled")
@@ -91,13 +93,14 @@ private Q_SLOTS:
             << false;
         QTest::newRow("other program") << head + "Exec=/usr/bin/other\n" << false;
         QTest::newRow("older copy") << head + "Exec=/opt/kovalinth-old/bin/kovalinth\n" << false;
-        QTest::newRow("with arguments")
-            << head + "Exec=/opt/kovalinth/bin/kovalinth --hidden\n" << false;
+        QTest::newRow("with arguments") << head + "Exec=/opt/kovalinth/bin/kovalinth --hidden\n"
+                                        << false;
         QTest::newRow("no Exec") << head << false;
         QTest::newRow("Exec only in another group")
-            << head + "\n[Desktop Action New]\nExec=/opt/kovalinth/bin/kovalinth\n" << false;
-        QTest::newRow("unterminated quote")
-            << head + "Exec=\"/opt/kovalinth/bin/kovalinth\n" << false;
+            << head + "\n[Desktop Action New]\nExec=/opt/kovalinth/bin/kovalinth\n"
+            << false;
+        QTest::newRow("unterminated quote") << head + "Exec=\"/opt/kovalinth/bin/kovalinth\n"
+                                            << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("binary garbage") << QByteArray("\x00\xff[\x01=", 5) << false;
     }
@@ -121,8 +124,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("execValue");
         QTest::newRow("plain") << kProgram << kProgram;
-        QTest::newRow("non-ASCII") << QStringLiteral("/home/joão/kovalinth")
-                                   << QStringLiteral("/home/joão/kovalinth");
+        QTest::newRow("non-ASCII")
+            << QStringLiteral("/home/joão/kovalinth") << QStringLiteral("/home/joão/kovalinth");
         QTest::newRow("space") << QStringLiteral("/home/ana maria/Kovalinth App/kovalinth")
                                << QStringLiteral("\"/home/ana maria/Kovalinth App/kovalinth\"");
         QTest::newRow("dollar") << QStringLiteral("/opt/$app/kovalinth")
@@ -136,12 +139,12 @@ private Q_SLOTS:
         QTest::newRow("single quote, parentheses")
             << QStringLiteral("/opt/it's (x86)/kovalinth")
             << QStringLiteral("\"/opt/it's (x86)/kovalinth\"");
-        QTest::newRow("percent doubled") << QStringLiteral("/opt/100%/kovalinth")
-                                         << QStringLiteral("/opt/100%%/kovalinth");
+        QTest::newRow("percent doubled")
+            << QStringLiteral("/opt/100%/kovalinth") << QStringLiteral("/opt/100%%/kovalinth");
         QTest::newRow("percent and space") << QStringLiteral("/opt/100% sure/kovalinth")
                                            << QStringLiteral("\"/opt/100%% sure/kovalinth\"");
-        QTest::newRow("field-code look-alike") << QStringLiteral("/opt/%u/kovalinth")
-                                               << QStringLiteral("/opt/%%u/kovalinth");
+        QTest::newRow("field-code look-alike")
+            << QStringLiteral("/opt/%u/kovalinth") << QStringLiteral("/opt/%%u/kovalinth");
         QTest::newRow("tab and newline") << QStringLiteral("/opt/a\tb\nc/kovalinth")
                                          << QStringLiteral(R"("/opt/a\tb\nc/kovalinth")");
         QTest::newRow("equals, tilde, hash, semicolon")

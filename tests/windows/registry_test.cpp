@@ -34,12 +34,13 @@ const wchar_t* const kName = RunRegistry::kValueName;
 // Test setup goes straight to the registry API, independent of the code under test.
 HKEY createKey(const wchar_t* path) {
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     return key;
 }
 
-void deleteKey(const wchar_t* path) { RegDeleteTreeW(HKEY_CURRENT_USER, path); }
+void deleteKey(const wchar_t* path) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, path);
+}
 
 bool keyExists(const wchar_t* path) {
     HKEY key = nullptr;
@@ -211,7 +212,9 @@ struct InForceCase {
     bool expected;
 };
 
-Stored binary(std::vector<unsigned char> bytes) { return {REG_BINARY, std::move(bytes)}; }
+Stored binary(std::vector<unsigned char> bytes) {
+    return {REG_BINARY, std::move(bytes)};
+}
 
 void inForceTable() {
     const RunRegistry registry(kPath);
@@ -235,12 +238,13 @@ void inForceTable() {
         {"run ok, approved REG_SZ", runOk, Stored{REG_SZ, textBytes(L"3")}, true},
         {"run ok, no terminating zero", Stored{REG_SZ, pathWithoutZero}, binary(kEnabled), true},
         {"run absent", std::nullopt, binary(kEnabled), false},
-        {"run other path", Stored{REG_SZ, textBytes(L"C:\\other\\kovalinth.exe")},
-         binary(kEnabled), false},
+        {"run other path", Stored{REG_SZ, textBytes(L"C:\\other\\kovalinth.exe")}, binary(kEnabled),
+         false},
         {"run path with arguments", Stored{REG_SZ, textBytes(kPath + L" --minimized")},
          binary(kEnabled), false},
-        {"run path in other case", Stored{REG_SZ, textBytes(L"c:\\program files\\kovalinth\\"
-                                                           L"kovalinth.exe")},
+        {"run path in other case",
+         Stored{REG_SZ, textBytes(L"c:\\program files\\kovalinth\\"
+                                  L"kovalinth.exe")},
          binary(kEnabled), false},
         {"run quoted path", Stored{REG_SZ, textBytes(L"\"" + kPath + L"\"")}, binary(kEnabled),
          false},

@@ -14,13 +14,12 @@ WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
-if [ ! -f "$prefix/system.reg" ]; then
-    mkdir -p "$prefix"
-    "$wine" wineboot --init >/dev/null 2>&1
-    "$wineserver" -w
-fi
-
-"$wine" "$program"
+# Wine creates the prefix on first use (a few seconds) before it starts the program.
+mkdir -p "$prefix"
+log=$prefix.stderr.log
+"$wine" "$program" 2>"$log"
 status=$?
+[ $status -eq 0 ] || cat "$log" >&2
+# Stop this prefix's server at once instead of letting it linger for its idle timeout.
 "$wineserver" -k >/dev/null 2>&1
 exit $status

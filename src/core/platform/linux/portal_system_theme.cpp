@@ -20,10 +20,10 @@ QVariant unwrap(QVariant value) {
 // answer came but was not a number).
 std::optional<unsigned> call(QDBusConnection& bus, const QString& method, const QString& key,
                              QString& errorName) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                       QStringLiteral("/org/freedesktop/portal/desktop"),
+                                       QStringLiteral("org.freedesktop.portal.Settings"), method);
     message << QStringLiteral("org.freedesktop.appearance") << key;
     const QDBusMessage reply = bus.call(message, QDBus::Block, kPortalTimeoutMs);
     errorName.clear();

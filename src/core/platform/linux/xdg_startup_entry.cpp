@@ -44,11 +44,21 @@ QString unescapeStringValue(const QString& text) {
         }
         const QChar next = text.at(++i);
         switch (next.unicode()) {
-            case 's': out += QLatin1Char(' '); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case '\\': out += QLatin1Char('\\'); break;
+            case 's':
+                out += QLatin1Char(' ');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case '\\':
+                out += QLatin1Char('\\');
+                break;
             default:
                 out += c;
                 out += next;
@@ -101,9 +111,8 @@ QString XdgStartupEntry::filePath() const {
 QString XdgStartupEntry::execValueFor(const QString& program) {
     QString argument;
     const bool needsQuotes =
-        program.isEmpty() ||
-        std::any_of(program.begin(), program.end(),
-                    [](QChar c) { return kReservedInExec.contains(c); });
+        program.isEmpty() || std::any_of(program.begin(), program.end(),
+                                         [](QChar c) { return kReservedInExec.contains(c); });
     if (needsQuotes) {
         argument += QLatin1Char('"');
         for (const QChar c : program) {
@@ -147,7 +156,8 @@ std::optional<QStringList> XdgStartupEntry::parseExecValue(const QString& value)
             }
             if (!closed) return std::nullopt;
             // A quoted argument ends at its closing quote and nothing may be glued to it.
-            if (i < text.size() && text.at(i) != QLatin1Char(' ') && text.at(i) != QLatin1Char('\t'))
+            if (i < text.size() && text.at(i) != QLatin1Char(' ') &&
+                text.at(i) != QLatin1Char('\t'))
                 return std::nullopt;
         } else {
             while (i < text.size() && text.at(i) != QLatin1Char(' ') &&

@@ -89,9 +89,8 @@ void RunRegistry::write() const {
     {
         const OpenKey run(HKEY_CURRENT_USER, kRunKey);
         const DWORD size = static_cast<DWORD>((m_path.size() + 1) * sizeof(wchar_t));
-        const LSTATUS status =
-            RegSetValueExW(run.get(), m_valueName.c_str(), 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(m_path.c_str()), size);
+        const LSTATUS status = RegSetValueExW(run.get(), m_valueName.c_str(), 0, REG_SZ,
+                                              reinterpret_cast<const BYTE*>(m_path.c_str()), size);
         if (status != ERROR_SUCCESS) throw RunRegistryError("write", run.path(), status);
     }
     const OpenKey approved(HKEY_CURRENT_USER, kApprovedKey);

@@ -1,7 +1,7 @@
 // StartupEntry on Windows: the Qt-facing side of RunRegistry.
 
-#include "run_registry.h"
 #include "errors.h"
+#include "run_registry.h"
 #include "startup_entry.h"
 
 #include <QDir>
@@ -9,8 +9,8 @@
 namespace {
 
 QString describe(const RunRegistryError& error) {
-    const QString key = QStringLiteral("HKEY_CURRENT_USER\\") +
-                        QString::fromStdWString(error.keyPath());
+    const QString key =
+        QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromStdWString(error.keyPath());
     QString action;
     if (error.operation() == "open") {
         action = QStringLiteral("Não foi possível abrir a chave do registro ");
