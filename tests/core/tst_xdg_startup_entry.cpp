@@ -147,6 +147,8 @@ private Q_SLOTS:
             << QStringLiteral("/opt/%u/kovalinth") << QStringLiteral("/opt/%%u/kovalinth");
         QTest::newRow("tab and newline") << QStringLiteral("/opt/a\tb\nc/kovalinth")
                                          << QStringLiteral(R"("/opt/a\tb\nc/kovalinth")");
+        QTest::newRow("equals") << QStringLiteral("/opt/a=b/kovalinth")
+                                << QStringLiteral("\"/opt/a=b/kovalinth\"");
         QTest::newRow("equals, tilde, hash, semicolon")
             << QStringLiteral("/opt/a=b~c#d;e/kovalinth")
             << QStringLiteral("\"/opt/a=b~c#d;e/kovalinth\"");

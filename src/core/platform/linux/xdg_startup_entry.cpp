@@ -12,7 +12,9 @@
 
 namespace {
 
-const QString kReservedInExec = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+// The format's reserved characters, plus '=': a program path may not hold one at all, and
+// quoting it is what the common launchers (GLib, KDE) still accept.
+const QString kQuoteTriggers = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`=");
 
 QString escapeStringValue(const QString& text) {
     QString out;
@@ -112,7 +114,7 @@ QString XdgStartupEntry::execValueFor(const QString& program) {
     QString argument;
     const bool needsQuotes =
         program.isEmpty() || std::any_of(program.begin(), program.end(),
-                                         [](QChar c) { return kReservedInExec.contains(c); });
+                                         [](QChar c) { return kQuoteTriggers.contains(c); });
     if (needsQuotes) {
         argument += QLatin1Char('"');
         for (const QChar c : program) {
