@@ -37,8 +37,8 @@ AppContext::AppContext(const AppOptions& options)
                    : std::make_unique<FileTokenStore>(options.tokenFolder);
     m_api = std::make_unique<ApiService>(options.origin, *m_http, *m_tokens);
     m_auth = std::make_unique<AuthState>(*m_api, *m_preferences, &systemThemeCode);
-    m_dialogs = std::make_unique<Dialogs>();
-    m_theme = std::make_unique<AppTheme>();
+    m_dialogs = std::make_unique<Dialogs>(nullptr);
+    m_theme = std::make_unique<AppTheme>(nullptr);
     m_theme->follow(*m_auth);
 
     AuthState::setInstance(m_auth.get());

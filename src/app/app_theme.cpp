@@ -62,8 +62,11 @@ void AppTheme::apply(const QString& code, bool animate) {
 }
 
 void AppTheme::blend(qreal progress) {
+    QVariantMap next;
     for (const auto& [role, color] : m_target.colors) {
         const QColor from = m_from.color(role);
-        m_colors.insert(role, from.isValid() && progress < 1.0 ? mix(from, color, progress) : color);
+        next.insert(role, from.isValid() && progress < 1.0 ? mix(from, color, progress) : color);
     }
+    m_colors = std::move(next);
+    Q_EMIT colorsChanged();
 }

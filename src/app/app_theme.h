@@ -1,13 +1,14 @@
 #pragma once
 // AppTheme: the current theme for QML, one object with named colour roles (Theme.colors.primary,
 // Theme.colors.pageBackground, ...) and the measures of the controls whose look the themes fix.
-// Every colour a view uses comes from here. It follows AuthState's theme code and animates
+// Every colour a view uses comes from here. The colours are one map, replaced as a whole on
+// every step of a transition, so each binding re-reads its role once per step. It follows AuthState's theme code and animates
 // every role from the old colour to the new one over 200 ms.
 
 #include "theme_definitions.h"
 
 #include <QObject>
-#include <QQmlPropertyMap>
+#include <QVariantMap>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,7 +20,7 @@ class AppTheme : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
-    Q_PROPERTY(QQmlPropertyMap* colors READ colors CONSTANT)
+    Q_PROPERTY(QVariantMap colors READ colors NOTIFY colorsChanged)
     Q_PROPERTY(QString code READ code NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(bool highContrast READ highContrast NOTIFY changed)
@@ -29,7 +30,9 @@ class AppTheme : public QObject {
 public:
     static constexpr int kTransitionMs = 200;
 
-    explicit AppTheme(QObject* parent = nullptr);
+    // No default argument: QML must take the program's instance from create(), never build
+    // one of its own (it prefers a default constructor when there is one).
+    explicit AppTheme(QObject* parent);
     ~AppTheme() override;
 
     static AppTheme* create(QQmlEngine*, QJSEngine*);
@@ -41,7 +44,8 @@ public:
     // Switches to the theme of `code`; animated unless `animate` is false.
     void apply(const QString& code, bool animate = true);
 
-    [[nodiscard]] QQmlPropertyMap* colors() { return &m_colors; }
+    [[nodiscard]] const QVariantMap& colors() const { return m_colors; }
+    [[nodiscard]] QColor color(const QString& role) const { return m_colors.value(role).value<QColor>(); }
     [[nodiscard]] QString code() const { return m_target.code; }
     [[nodiscard]] bool dark() const { return m_target.dark; }
     [[nodiscard]] bool highContrast() const { return m_target.highContrast; }
@@ -54,11 +58,12 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void colorsChanged();
 
 private:
     void blend(qreal progress);
 
-    QQmlPropertyMap m_colors;
+    QVariantMap m_colors;
     ThemeDefinition m_from;
     ThemeDefinition m_target;
     QVariantAnimation m_animation;

@@ -43,7 +43,9 @@ class Dialogs : public QObject {
 public:
     using Presenter = std::function<void(const DialogRequest&)>;
 
-    explicit Dialogs(QObject* parent = nullptr);
+    // No default argument: QML must take the program's instance from create(), never build
+    // one of its own (it prefers a default constructor when there is one).
+    explicit Dialogs(QObject* parent);
     ~Dialogs() override;
 
     static Dialogs* create(QQmlEngine*, QJSEngine*);

@@ -91,9 +91,9 @@ private Q_SLOTS:
     }
 
     void startsDarkAndAnimatesOverTwoHundredMs() {
-        AppTheme theme;
+        AppTheme theme(nullptr);
         QCOMPARE(theme.code(), QStringLiteral("dark"));
-        QCOMPARE(theme.colors()->value(QStringLiteral("pageBackground")).value<QColor>().rgba(),
+        QCOMPARE(theme.color(QStringLiteral("pageBackground")).rgba(),
                  QRgb(0xFF0B141A));
 
         QSignalSpy changed(&theme, &AppTheme::changed);
@@ -102,18 +102,18 @@ private Q_SLOTS:
         QCOMPARE(theme.code(), QStringLiteral("light"));
         QVERIFY(theme.animating());
         // The colours on screen have not jumped yet: they move over the transition.
-        QCOMPARE(theme.colors()->value(QStringLiteral("pageBackground")).value<QColor>().rgba(),
+        QCOMPARE(theme.color(QStringLiteral("pageBackground")).rgba(),
                  QRgb(0xFF0B141A));
         QTRY_VERIFY_WITH_TIMEOUT(!theme.animating(), 2000);
-        QCOMPARE(theme.colors()->value(QStringLiteral("pageBackground")).value<QColor>().rgba(),
+        QCOMPARE(theme.color(QStringLiteral("pageBackground")).rgba(),
                  QRgb(0xFFF5F5F3));
     }
 
     void applyingWithoutAnimationIsImmediate() {
-        AppTheme theme;
+        AppTheme theme(nullptr);
         theme.apply(QStringLiteral("hc"), false);
         QVERIFY(!theme.animating());
-        QCOMPARE(theme.colors()->value(QStringLiteral("primary")).value<QColor>().rgba(),
+        QCOMPARE(theme.color(QStringLiteral("primary")).rgba(),
                  QRgb(0xFFFFEB3B));
         QVERIFY(theme.highContrast());
     }
