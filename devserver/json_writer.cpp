@@ -30,7 +30,7 @@ JsonWriter& JsonWriter::endArray() {
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     beforeValue();
-    out_ += quote(name);
+    appendQuoted(out_, name);
     out_ += ':';
     afterKey_ = true;
     return *this;
@@ -38,7 +38,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 
 JsonWriter& JsonWriter::value(std::string_view text) {
     beforeValue();
-    out_ += quote(text);
+    appendQuoted(out_, text);
     return *this;
 }
 
@@ -89,10 +89,18 @@ void JsonWriter::beforeValue() {
 
 std::string JsonWriter::quote(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
+}
+
+void JsonWriter::appendQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && c != '"' && c != '\\') {
+            out += c;
+            continue;
+        }
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -126,7 +134,6 @@ std::string JsonWriter::quote(std::string_view text) {
         }
     }
     out += '"';
-    return out;
 }
 
 std::string messageJson(std::string_view message) {

@@ -42,6 +42,7 @@ public:
 
 private:
     void beforeValue();
+    static void appendQuoted(std::string& out, std::string_view text);
 
     std::string out_;
     // One entry per open container: whether it already holds a member.

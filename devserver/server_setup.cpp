@@ -58,6 +58,8 @@ std::unique_ptr<httplib::Server> makeServer(ServerContext& ctx, FaultInjector& f
     // at once; keep-alive connections are reused for as long as they are busy.
     server->new_task_queue = [] { return new httplib::ThreadPool(16); };
     server->set_keep_alive_max_count(100000);
+    // Small answers on a kept-alive connection would otherwise wait for the peer's delayed ACK.
+    server->set_tcp_nodelay(true);
     server->set_payload_max_length(static_cast<std::size_t>(options.uploadLimitBytes) +
                                    kMultipartOverhead);
 
