@@ -130,9 +130,21 @@ void appendTextForm(QString& out, element e) {
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kKeptParserCapacity = size_t(16) << 20;
+thread_local std::unique_ptr<simdjson::dom::parser> t_keptParser;
+
+}  // namespace
+
+JsonDocument::~JsonDocument() {
+    if (m_parser && m_parser->capacity() <= kKeptParserCapacity) t_keptParser = std::move(m_parser);
+}
+
 JsonDocument JsonDocument::parse(const QByteArray& utf8) {
     JsonDocument doc;
-    doc.m_parser = std::make_unique<simdjson::dom::parser>();
+    doc.m_parser =
+        t_keptParser ? std::move(t_keptParser) : std::make_unique<simdjson::dom::parser>();
     if (size_t(utf8.size()) > doc.m_parser->max_capacity())
         throw FormatError(formatErrorText(simdjson::CAPACITY));
     // The parser copies the bytes into a padded buffer of its own; a QByteArray does not
@@ -149,7 +161,8 @@ namespace json {
 void collect(simdjson::dom::object o, std::span<JsonField> fields) {
     for (auto [key, value] : o) {
         for (JsonField& f : fields) {
-            if (f.key == key) {
+            // Length and first letter settle almost every mismatch without a memcmp call.
+            if (f.key.size() == key.size() && !key.empty() && f.key[0] == key[0] && f.key == key) {
                 f.value = value;
                 f.present = !value.is_null();
                 break;

@@ -20,13 +20,22 @@
 
 // A parsed JSON text. Owns the parser whose buffers the elements point into, so elements are
 // valid as long as the document lives.
+// A finished document hands its parser back for the next parse on the same thread: simdjson's
+// buffers are several times the size of the text, and filling fresh pages costs more than the
+// parse itself. One parser is kept per thread, and only one sized for texts up to 16 MiB, so a
+// rare huge answer does not hold its memory for good.
 class JsonDocument {
 public:
     // Parses UTF-8 bytes; throws FormatError on invalid UTF-8 or JSON.
     static JsonDocument parse(const QByteArray& utf8);
     [[nodiscard]] simdjson::dom::element root() const { return m_root; }
 
+    JsonDocument(JsonDocument&&) noexcept = default;
+    JsonDocument& operator=(JsonDocument&&) noexcept = default;
+    ~JsonDocument();
+
 private:
+    JsonDocument() = default;
     std::unique_ptr<simdjson::dom::parser> m_parser;
     simdjson::dom::element m_root;
 };

@@ -99,6 +99,24 @@ private Q_SLOTS:
                  QStringLiteral("kept"));
     }
 
+    // Documents alive at the same time keep their own buffers, also across a failed parse.
+    void documentsLiveTogether() {
+        const JsonDocument first = JsonDocument::parse(R"({"k": "first"})");
+        QVERIFY_THROWS_EXCEPTION(FormatError, (void)JsonDocument::parse("{\"k\": "));
+        const JsonDocument second = JsonDocument::parse(R"({"k": "second"})");
+        {
+            const JsonDocument third = JsonDocument::parse(R"({"k": "third"})");
+            QCOMPARE(json::text(json::asObject(third.root(), "r"), "k").value_or(QString()),
+                     QStringLiteral("third"));
+        }
+        const JsonDocument fourth = JsonDocument::parse(R"([1, 2, 3])");
+        QCOMPARE(json::text(json::asObject(first.root(), "r"), "k").value_or(QString()),
+                 QStringLiteral("first"));
+        QCOMPARE(json::text(json::asObject(second.root(), "r"), "k").value_or(QString()),
+                 QStringLiteral("second"));
+        QCOMPARE(json::asArray(fourth.root(), "r").size(), size_t(3));
+    }
+
     void readers_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("reader");
