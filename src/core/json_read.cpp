@@ -64,6 +64,8 @@ QString formatErrorText(simdjson::error_code code) {
             return QStringLiteral("Invalid JSON: the text is too large");
         case simdjson::DEPTH_ERROR:
             return QStringLiteral("Invalid JSON: nested too deeply");
+        case simdjson::NUMBER_ERROR:
+            return QStringLiteral("Invalid JSON: a number is malformed or beyond 64 bits");
         case simdjson::MEMALLOC:
             return QStringLiteral("Invalid JSON: out of memory while reading");
         default:

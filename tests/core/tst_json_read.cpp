@@ -55,6 +55,11 @@ private Q_SLOTS:
         QTest::newRow("trailing text") << QByteArray(R"({"id": 1} x)") << "Invalid JSON";
         QTest::newRow("invalid utf-8") << QByteArray("{\"name\": \"Jos\xe9\"}") << "UTF-8";
         QTest::newRow("overlong utf-8") << QByteArray("[\"\xc0\xaf\"]") << "UTF-8";
+        QTest::newRow("malformed number") << QByteArray("[01]") << "number";
+        // Numbers beyond 64 bits cannot be held; the answer fails as a whole, with a clear text.
+        QTest::newRow("integer beyond 64 bits")
+            << QByteArray("[100000000000000000000000000000]") << "beyond 64 bits";
+        QTest::newRow("double overflow") << QByteArray("[1e400]") << "beyond 64 bits";
         QTest::newRow("nested too deep") << QByteArray(5000, '[') + QByteArray(5000, ']') << "deep";
     }
     void parseRejects() {
