@@ -26,15 +26,54 @@ bool isStatusError(QNetworkReply::NetworkError error) {
 
 HttpClient::HttpClient(std::chrono::milliseconds inactivityTimeout, QObject* parent)
     : QObject(parent), m_timeout(inactivityTimeout) {
-    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+bool HttpClient::isSameOrigin(const QUrl& a, const QUrl& b) {
+    const int port = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(port) == b.port(port);
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+    // Redirects are followed here rather than by Qt: the origin check is ours, and Qt 6.4 can
+    // lose a redirected reply on a reused connection.
+    for (int hop = 0;; ++hop) {
+        HttpResponse response = co_await sendOnce(request);
+        const bool redirect = response.status == 301 || response.status == 302 ||
+                              response.status == 303 || response.status == 307 ||
+                              response.status == 308;
+        if (!redirect || response.location.isEmpty()) co_return response;
+
+        const QUrl target = request.url.resolved(QUrl::fromEncoded(response.location));
+        if (!target.isValid() || !isSameOrigin(request.url, target))
+            throw NetworkError(QStringLiteral("The server redirected to another address (%1); not followed")
+                                   .arg(target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery |
+                                                        QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                            .toString()));
+        if (hop >= maxRedirects) throw NetworkError(QStringLiteral("Too many redirects"));
+        request.url = target;
+        // As browsers do: 303 always, and 301/302 after a POST, continue as a GET without body.
+        if (response.status == 303 || (request.method == "POST" && response.status <= 302)) {
+            request.method = "GET";
+            request.body.clear();
+            request.bodyDevice = nullptr;
+            request.headers.removeIf([](const auto& header) {
+                return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0 ||
+                       header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+            });
+        } else if (request.bodyDevice && !request.bodyDevice->seek(0)) {
+            throw NetworkError(QStringLiteral("Cannot send the request body again"));
+        }
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : std::as_const(request.headers))
         networkRequest.setRawHeader(name, value);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                QNetworkRequest::SameOriginRedirectPolicy);
+                                QNetworkRequest::ManualRedirectPolicy);
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
                                 QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
@@ -67,6 +106,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     HttpResponse response;
     response.status = status.toInt();
     response.contentType = reply->rawHeader("Content-Type");
+    response.location = reply->rawHeader("Location");
     response.body = reply->readAll();
     co_return response;
 }

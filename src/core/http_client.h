@@ -6,7 +6,8 @@
 // - an inactivity time-out (no byte sent or received for that long, uploads included) ends it
 //   with a NetworkError instead of leaving a screen waiting forever;
 // - redirects are followed only within the same origin (scheme, host and port), so a bearer
-//   token never reaches another host; a redirect elsewhere is a NetworkError;
+//   token never reaches another host; a redirect elsewhere is a NetworkError, and nothing is
+//   sent there;
 // - no cookies are stored or sent: the server is addressed by its token alone.
 //
 // A response with any HTTP status is a result, not a failure: the caller decides what a status
@@ -49,7 +50,14 @@ public:
 
     [[nodiscard]] std::chrono::milliseconds inactivityTimeout() const { return m_timeout; }
 
+    // Same scheme, host and port (default ports filled in).
+    [[nodiscard]] static bool isSameOrigin(const QUrl& a, const QUrl& b);
+
+    static constexpr int maxRedirects = 10;
+
 private:
+    QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request);
+
     QNetworkAccessManager m_manager;
     std::chrono::milliseconds m_timeout;
 };

@@ -18,6 +18,7 @@ struct HttpResponse {
     int status = 0;
     QByteArray contentType;  // the raw header value, empty when absent
     QByteArray body;
+    QByteArray location;  // the Location header, for redirects
 };
 
 // The encoding a body with this Content-Type value is read in.

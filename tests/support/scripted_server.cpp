@@ -78,7 +78,16 @@ ScriptedServer::ScriptedServer(QObject* parent) : QObject(parent) {
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
-ScriptedServer::~ScriptedServer() { qDeleteAll(m_state); }
+ScriptedServer::~ScriptedServer() {
+    // The sockets die with m_server, after the members their handlers use; cut them loose first.
+    for (auto it = m_state.begin(); it != m_state.end(); ++it) {
+        it.key()->disconnect(this);
+        it.key()->abort();
+        delete it.value();
+    }
+    m_state.clear();
+    m_server.close();
+}
 
 QString ScriptedServer::origin() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
@@ -95,6 +104,10 @@ void ScriptedServer::onConnection() {
         auto* state = new Connection;
         state->serial = ++m_connections;
         m_state.insert(socket, state);
+        if (m_stall) {
+            socket->setReadBufferSize(64 * 1024);
+            continue;
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             delete m_state.take(socket);
@@ -179,7 +192,9 @@ void ScriptedServer::answer(QTcpSocket* socket, const RecordedRequest& request) 
     out += "\r\n" + reply.body;
     socket->write(out);
     if (reply.mode == CannedReply::Mode::Truncate) {
+        // Everything is written by flush() on loopback; shutdown() sends the FIN at once.
         socket->flush();
-        socket->disconnectFromHost();
+        ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+        socket->abort();
     }
 }

@@ -65,6 +65,9 @@ public:
     // How many body bytes each request keeps (the rest is only counted, and its tail kept).
     void setBodyKeepLimit(qint64 limit) { m_keepLimit = limit; }
     [[nodiscard]] qint64 bodyKeepLimit() const { return m_keepLimit; }
+    // Stops reading from the connections accepted from now on, so an upload stalls once the
+    // socket buffers are full.
+    void setStallReading(bool stall) { m_stall = stall; }
 
     [[nodiscard]] const QList<RecordedRequest>& requests() const { return m_requests; }
     [[nodiscard]] int connectionCount() const { return m_connections; }
@@ -82,4 +85,5 @@ private:
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, Connection*> m_state;
     int m_connections = 0;
+    bool m_stall = false;
 };

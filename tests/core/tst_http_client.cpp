@@ -1,0 +1,162 @@
+#include "http_client.h"
+#include "scripted_server.h"
+#include "wait_for.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+HttpRequest get(const QString& url) {
+    return HttpRequest{"GET", QUrl(url), {{"Authorization", "Bearer s3cr3t-t0ken"}}, {}, nullptr};
+}
+
+// Runs the request and returns the NetworkError's text; fails the test when it does not throw.
+QString networkErrorOf(HttpClient& http, HttpRequest request) {
+    try {
+        waitOrThrow(http.send(std::move(request)));
+    } catch (const NetworkError& error) {
+        return error.textForm();
+    }
+    return QStringLiteral("<no NetworkError>");
+}
+
+}  // namespace
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Every HTTP status is a response for the caller to judge, body included.
+    void statusesAreResponses_data() {
+        QTest::addColumn<int>("status");
+        for (int status : {200, 201, 204, 400, 401, 403, 404, 409, 418, 422, 500, 503})
+            QTest::addRow("%d", status) << status;
+    }
+    void statusesAreResponses() {
+        QFETCH(int, status);
+        ScriptedServer server;
+        const QByteArray body = status == 204 ? QByteArray() : QByteArray(R"({"message":"m"})");
+        server.enqueue(CannedReply::json(status, body, "application/json; charset=utf-8"));
+        HttpClient http;
+        const HttpResponse response = waitOrThrow(http.send(get(server.origin() + "/api/x")));
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.body, body);
+        QCOMPARE(response.contentType, QByteArray("application/json; charset=utf-8"));
+    }
+
+    void reusesOneConnection() {
+        ScriptedServer server;
+        HttpClient http;
+        for (int i = 0; i < 3; ++i) {
+            server.enqueue(CannedReply::json(200, "[]"));
+            QCOMPARE(waitOrThrow(http.send(get(server.origin() + "/api/x"))).status, 200);
+        }
+        QCOMPARE(server.requests().size(), 3);
+        QCOMPARE(server.connectionCount(), 1);
+    }
+
+    void transportFailures_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("truncated body") << int(CannedReply::Mode::Truncate);
+        QTest::newRow("connection reset") << int(CannedReply::Mode::Reset);
+    }
+    void transportFailures() {
+        QFETCH(int, mode);
+        ScriptedServer server;
+        // Every attempt fails alike: Qt itself sends a request again once when a kept-alive
+        // connection turns out to be closed.
+        server.setHandler([mode](const RecordedRequest&) {
+            CannedReply reply = CannedReply::json(200, R"([{"id": 1}])");
+            reply.mode = CannedReply::Mode(mode);
+            return reply;
+        });
+        HttpClient http;
+        const QString text = networkErrorOf(http, get(server.origin() + "/api/x"));
+        QVERIFY2(text != "<no NetworkError>", qPrintable(text));
+        QVERIFY(!text.trimmed().isEmpty());
+        QVERIFY(!text.contains("s3cr3t"));
+    }
+
+    void refusedConnection() {
+        quint16 port = 0;
+        {
+            ScriptedServer closed;
+            port = closed.port();
+        }
+        HttpClient http;
+        const QString text = networkErrorOf(http, get(QStringLiteral("http://127.0.0.1:%1/api/x").arg(port)));
+        QVERIFY2(text.contains("refused", Qt::CaseInsensitive), qPrintable(text));
+    }
+
+    void silentServerTimesOut() {
+        ScriptedServer server;
+        server.enqueue(CannedReply::withMode(CannedReply::Mode::Hang));
+        HttpClient http(300ms);
+        QElapsedTimer clock;
+        clock.start();
+        const QString text = networkErrorOf(http, get(server.origin() + "/api/x"));
+        QVERIFY2(text.contains("0.3 s"), qPrintable(text));
+        QVERIFY(!text.contains("s3cr3t"));
+        qInfo("timed out after %lld ms", clock.elapsed());
+    }
+
+    // An upload that the server stops reading counts as inactivity too.
+    void stalledUploadTimesOut() {
+        ScriptedServer server;
+        server.setStallReading(true);
+        HttpClient http(300ms);
+        const QByteArray big(64 * 1024 * 1024, 'x');
+        HttpRequest request{"POST", QUrl(server.origin() + "/api/up"), {{"Content-Type", "application/octet-stream"}}, big, nullptr};
+        const QString text = networkErrorOf(http, std::move(request));
+        QVERIFY2(text.contains("0.3 s"), qPrintable(text));
+    }
+
+    void sameOriginRedirectIsFollowed() {
+        ScriptedServer server;
+        CannedReply redirect;
+        redirect.status = 302;
+        redirect.headers = {{"Location", (server.origin() + "/api/y").toUtf8()}};
+        server.enqueue(redirect);
+        server.enqueue(CannedReply::json(200, "[]"));
+        HttpClient http;
+        const HttpResponse response = waitOrThrow(http.send(get(server.origin() + "/api/x")));
+        QCOMPARE(response.status, 200);
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests()[1].target, QByteArray("/api/y"));
+    }
+
+    // Another port is another origin: the bearer token must not travel there.
+    void redirectElsewhereIsNotFollowed_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("other port") << "other";
+        QTest::newRow("other host name") << "localhost";
+        QTest::newRow("other scheme") << "https";
+    }
+    void redirectElsewhereIsNotFollowed() {
+        QFETCH(QString, where);
+        ScriptedServer server;
+        ScriptedServer elsewhere;
+        elsewhere.setHandler([](const RecordedRequest&) { return CannedReply::json(200, "[]"); });
+        QString target = elsewhere.origin() + "/steal";
+        if (where != "other")
+            target = QStringLiteral("%1://%2:%3/steal").arg(where == "https" ? "https" : "http",
+                                                            where == "https" ? "127.0.0.1" : "localhost")
+                         .arg(server.port());
+        CannedReply redirect;
+        redirect.status = 307;
+        redirect.headers = {{"Location", target.toUtf8()}};
+        server.enqueue(redirect);
+        HttpClient http;
+        const QString text = networkErrorOf(http, get(server.origin() + "/api/x"));
+        QVERIFY2(text.contains("redirected"), qPrintable(text));
+        QVERIFY(!text.contains("steal"));
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QCOMPARE(server.requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_http_client.moc"
