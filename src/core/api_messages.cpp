@@ -8,7 +8,9 @@
 
 namespace {
 
-QString messagesPath(qint64 ticketId) { return QStringLiteral("/tickets/%1/messages").arg(ticketId); }
+QString messagesPath(qint64 ticketId) {
+    return QStringLiteral("/tickets/%1/messages").arg(ticketId);
+}
 
 QString messagePath(qint64 ticketId, qint64 messageId, const char* action = nullptr) {
     QString path = messagesPath(ticketId) + QLatin1Char('/') + QString::number(messageId);
@@ -46,17 +48,22 @@ QCoro::Task<Message> ApiService::uploadMedia(qint64 ticketId, QString filePath,
     MultipartForm form;
     if (caption && !caption->trimmed().isEmpty())
         form.fields.append({QStringLiteral("caption"), caption->trimmed()});
-    if (repliedToId) form.fields.append({QStringLiteral("replied_to_id"), QString::number(*repliedToId)});
+    if (repliedToId)
+        form.fields.append({QStringLiteral("replied_to_id"), QString::number(*repliedToId)});
     form.fileField = QStringLiteral("file");
     form.fileName = MultipartForm::fileNameOf(filePath);
     form.filePath = filePath;
     // Opened before anything is sent: a missing or unreadable file fails here.
     const std::unique_ptr<MultipartDevice> device = form.open();
 
-    HttpRequest request{"POST", u(QStringLiteral("/tickets/%1/upload").arg(ticketId)), authHeaders(),
-                        {}, device.get()};
+    HttpRequest request{"POST",
+                        u(QStringLiteral("/tickets/%1/upload").arg(ticketId)),
+                        authHeaders(),
+                        {},
+                        device.get()};
     request.headers.append({QByteArrayLiteral("Content-Type"), form.contentType()});
-    request.headers.append({QByteArrayLiteral("Content-Length"), QByteArray::number(device->size())});
+    request.headers.append(
+        {QByteArrayLiteral("Content-Length"), QByteArray::number(device->size())});
     const HttpResponse response = co_await m_http.send(std::move(request));
     expect(response, {200, 201});
     co_return messageOf(response);

@@ -13,7 +13,9 @@ const QByteArray jsonType = QByteArrayLiteral("application/json");
 ApiService::ApiService(ServerOrigin origin, HttpClient& http, TokenStore& tokens, QObject* parent)
     : QObject(parent), m_origin(std::move(origin)), m_http(http), m_tokens(tokens) {}
 
-QUrl ApiService::u(const QString& path) const { return QUrl(apiBase() + path); }
+QUrl ApiService::u(const QString& path) const {
+    return QUrl(apiBase() + path);
+}
 
 ApiService::Headers ApiService::authHeaders() const {
     return {{QByteArrayLiteral("Authorization"), "Bearer " + m_token.value_or(QString()).toUtf8()},
@@ -61,17 +63,21 @@ QCoro::Task<> ApiService::saveToken(QString token) {
     co_await m_tokens.write(apiBase(), std::move(token));
 }
 
-QCoro::Task<> ApiService::loadToken() { m_token = co_await m_tokens.read(apiBase()); }
+QCoro::Task<> ApiService::loadToken() {
+    m_token = co_await m_tokens.read(apiBase());
+}
 
-bool ApiService::isLoggedIn() const { return m_token && !m_token->isEmpty(); }
+bool ApiService::isLoggedIn() const {
+    return m_token && !m_token->isEmpty();
+}
 
 QCoro::Task<AppUser> ApiService::login(QString email, QString password) {
-    HttpRequest request{"POST",
-                        u(QStringLiteral("/auth/login")),
-                        {{QByteArrayLiteral("Accept"), jsonType},
-                         {QByteArrayLiteral("Content-Type"), jsonType}},
-                        JsonObjectWriter().add(u"email", email).add(u"password", password).toJson(),
-                        nullptr};
+    HttpRequest request{
+        "POST",
+        u(QStringLiteral("/auth/login")),
+        {{QByteArrayLiteral("Accept"), jsonType}, {QByteArrayLiteral("Content-Type"), jsonType}},
+        JsonObjectWriter().add(u"email", email).add(u"password", password).toJson(),
+        nullptr};
     const HttpResponse response = co_await m_http.send(std::move(request));
     expect(response, {200});
     const JsonDocument document = responseJson(response);

@@ -30,7 +30,8 @@ class ApiService : public QObject {
     Q_OBJECT
 public:
     // `http` and `tokens` must outlive the service.
-    ApiService(ServerOrigin origin, HttpClient& http, TokenStore& tokens, QObject* parent = nullptr);
+    ApiService(ServerOrigin origin, HttpClient& http, TokenStore& tokens,
+               QObject* parent = nullptr);
 
     [[nodiscard]] const ServerOrigin& origin() const { return m_origin; }
     [[nodiscard]] QString apiBase() const { return m_origin.apiBase(); }

@@ -12,6 +12,7 @@ template <typename T>
 QList<T> recordsOf(simdjson::dom::array list, std::string_view what) {
     QList<T> out;
     out.reserve(qsizetype(list.size()));
-    for (simdjson::dom::element element : list) out.append(T::fromJson(json::asObject(element, what)));
+    for (simdjson::dom::element element : list)
+        out.append(T::fromJson(json::asObject(element, what)));
     return out;
 }

@@ -14,8 +14,8 @@ QString ticketPath(qint64 ticketId, const char* action) {
 
 QCoro::Task<QList<Ticket>> ApiService::tickets(QString status) {
     // The status is a query value: encoded so that no text can add parameters of its own.
-    const QString path = QStringLiteral("/tickets?status=") +
-                         QString::fromLatin1(QUrl::toPercentEncoding(status));
+    const QString path =
+        QStringLiteral("/tickets?status=") + QString::fromLatin1(QUrl::toPercentEncoding(status));
     const HttpResponse response = co_await send("GET", path);
     expect(response, {200});
     const JsonDocument document = responseJson(response);

@@ -37,8 +37,10 @@ QCoro::Task<std::optional<QString>> FileTokenStore::read(QString apiBase) {
 }
 
 QCoro::Task<> FileTokenStore::write(QString apiBase, QString token) {
-    if (m_folder.isEmpty() || !QDir().mkpath(m_folder) || !QFile::setPermissions(m_folder, folderMode)) {
-        throw FileError(QStringLiteral("Cannot prepare the folder \"%1\" for the sign-in").arg(m_folder));
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder) ||
+        !QFile::setPermissions(m_folder, folderMode)) {
+        throw FileError(
+            QStringLiteral("Cannot prepare the folder \"%1\" for the sign-in").arg(m_folder));
     }
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(fileMode)) {

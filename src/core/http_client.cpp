@@ -18,7 +18,8 @@ struct DeleteLater {
 bool isStatusError(QNetworkReply::NetworkError error) {
     using E = QNetworkReply::NetworkError;
     return (error >= E::ContentAccessDenied && error <= E::UnknownContentError) ||
-           error == E::ProtocolInvalidOperationError || error == E::ProxyAuthenticationRequiredError ||
+           error == E::ProtocolInvalidOperationError ||
+           error == E::ProxyAuthenticationRequiredError ||
            (error >= E::InternalServerError && error <= E::UnknownServerError);
 }
 
@@ -30,7 +31,8 @@ HttpClient::HttpClient(std::chrono::milliseconds inactivityTimeout, QObject* par
 }
 
 bool HttpClient::isSameOrigin(const QUrl& a, const QUrl& b) {
-    const int port = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    const int port =
+        a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(port) == b.port(port);
 }
@@ -47,10 +49,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 
         const QUrl target = request.url.resolved(QUrl::fromEncoded(response.location));
         if (!target.isValid() || !isSameOrigin(request.url, target))
-            throw NetworkError(QStringLiteral("The server redirected to another address (%1); not followed")
-                                   .arg(target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery |
-                                                        QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-                                            .toString()));
+            throw NetworkError(
+                QStringLiteral("The server redirected to another address (%1); not followed")
+                    .arg(target
+                             .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                       QUrl::RemoveUserInfo)
+                             .toString()));
         if (hop >= maxRedirects) throw NetworkError(QStringLiteral("Too many redirects"));
         request.url = target;
         // As browsers do: 303 always, and 301/302 after a POST, continue as a GET without body.
@@ -82,7 +86,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
     if (request.bodyDevice) {
-        reply.reset(m_manager.sendCustomRequest(networkRequest, request.method, request.bodyDevice));
+        reply.reset(
+            m_manager.sendCustomRequest(networkRequest, request.method, request.bodyDevice));
     } else if (request.method == "GET" || request.method == "DELETE") {
         reply.reset(m_manager.sendCustomRequest(networkRequest, request.method));
     } else {

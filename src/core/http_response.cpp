@@ -51,8 +51,9 @@ QByteArray responseUtf8(const HttpResponse& response) {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(response.body);
     if (decoder.hasError()) {
-        throw FormatError(QStringLiteral("The server's answer is not valid %1 text")
-                              .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
+        throw FormatError(
+            QStringLiteral("The server's answer is not valid %1 text")
+                .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
     }
     return text.toUtf8();
 }

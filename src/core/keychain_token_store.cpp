@@ -72,7 +72,8 @@ std::unique_ptr<KeychainTokenStore> KeychainTokenStore::createSystem() {
 }
 
 QCoro::Task<std::optional<QString>> KeychainTokenStore::read(QString apiBase) {
-    const std::optional<QByteArray> stored = co_await m_keychain->read(QString::fromLatin1(entryName));
+    const std::optional<QByteArray> stored =
+        co_await m_keychain->read(QString::fromLatin1(entryName));
     if (!stored) co_return std::nullopt;
     co_return decodeStoredToken(*stored, apiBase);
 }

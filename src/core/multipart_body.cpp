@@ -23,7 +23,9 @@ MultipartDevice::MultipartDevice(QByteArray head, const QString& filePath, QByte
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
-qint64 MultipartDevice::size() const { return m_head.size() + m_fileSize + m_tail.size(); }
+qint64 MultipartDevice::size() const {
+    return m_head.size() + m_fileSize + m_tail.size();
+}
 
 bool MultipartDevice::seek(qint64 pos) {
     if (pos < 0 || pos > size()) return false;
@@ -82,7 +84,8 @@ QByteArray MultipartForm::randomBoundary() {
 
 QString MultipartForm::fileNameOf(const QString& path) {
 #ifdef Q_OS_WIN
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
 #else
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
 #endif
@@ -107,8 +110,9 @@ QByteArray MultipartForm::head() const {
         out += "--" + boundary + "\r\n";
         out += "content-disposition: form-data; name=\"" + escapeName(name) + "\"\r\n";
         if (!isAscii(value)) {
-            out += "content-type: text/plain; charset=utf-8\r\n"
-                   "content-transfer-encoding: binary\r\n";
+            out +=
+                "content-type: text/plain; charset=utf-8\r\n"
+                "content-transfer-encoding: binary\r\n";
         }
         out += "\r\n" + value.toUtf8() + "\r\n";
     }
@@ -119,7 +123,9 @@ QByteArray MultipartForm::head() const {
     return out;
 }
 
-QByteArray MultipartForm::tail() const { return "\r\n--" + boundary + "--\r\n"; }
+QByteArray MultipartForm::tail() const {
+    return "\r\n--" + boundary + "--\r\n";
+}
 
 std::unique_ptr<MultipartDevice> MultipartForm::open() const {
     return std::make_unique<MultipartDevice>(head(), filePath, tail());

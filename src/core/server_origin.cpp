@@ -32,7 +32,8 @@ std::optional<ServerOrigin> ServerOrigin::parse(const QString& text) {
     }
 
     QString normalised = scheme + QLatin1String("://");
-    normalised += host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    normalised +=
+        host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     const int port = url.port();
     if (port != -1 && port != defaultPort) normalised += QLatin1Char(':') + QString::number(port);
     return ServerOrigin(normalised);
@@ -41,6 +42,8 @@ std::optional<ServerOrigin> ServerOrigin::parse(const QString& text) {
 ServerOrigin ServerOrigin::builtIn() {
     static const std::optional<ServerOrigin> origin =
         parse(QStringLiteral(KOVALINTH_SERVER_ORIGIN));
-    if (!origin) qFatal("The built-in server origin is not an acceptable origin: %s", KOVALINTH_SERVER_ORIGIN);
+    if (!origin)
+        qFatal("The built-in server origin is not an acceptable origin: %s",
+               KOVALINTH_SERVER_ORIGIN);
     return *origin;
 }

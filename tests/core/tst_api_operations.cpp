@@ -20,58 +20,150 @@ struct Operation {
     std::function<QCoro::Task<>(ApiService&)> run;
     QByteArray method;
     QByteArray target;
-    QByteArray body;  // null: no body at all
+    QByteArray body;      // null: no body at all
     QList<int> accepted;  // empty: any 2xx
     QByteArray okBody;
 };
 
 const QByteArray ticketJson = R"({"id": 5, "status": "open"})";
-const QByteArray messageJson = R"({"id": 8, "type": "sent", "body": "olá", "created_at": "2024-05-01T10:00:00Z"})";
+const QByteArray messageJson =
+    R"({"id": 8, "type": "sent", "body": "olá", "created_at": "2024-05-01T10:00:00Z"})";
 
 QMap<QString, Operation> operations() {
     QMap<QString, Operation> ops;
-    ops["tickets"] = {[](ApiService& a) { return discard(a.tickets("open")); }, "GET",
-                      "/api/tickets?status=open", {}, {200}, "[" + ticketJson + "]"};
-    ops["stats"] = {[](ApiService& a) { return discard(a.stats()); }, "GET", "/api/tickets/stats",
-                    {}, {200}, R"({"open": 1, "queue": 2})"};
-    ops["attendants"] = {[](ApiService& a) { return discard(a.attendants()); }, "GET",
-                         "/api/tickets/attendants", {}, {200}, R"([{"id": 3, "name": "Ana"}])"};
-    ops["sectors"] = {[](ApiService& a) { return discard(a.sectors()); }, "GET", "/api/sectors",
-                      {}, {200}, R"([{"id": 1, "name": "Vendas"}])"};
-    ops["connections"] = {[](ApiService& a) { return discard(a.connections()); }, "GET",
-                          "/api/connections", {}, {200}, R"([{"id": 1, "status": "CONNECTED"}])"};
-    ops["moveUp"] = {[](ApiService& a) { return a.moveUp(5); }, "POST", "/api/tickets/5/move-up", {}, {}, ""};
-    ops["moveDown"] = {[](ApiService& a) { return a.moveDown(5); }, "POST", "/api/tickets/5/move-down", {}, {}, ""};
-    ops["acceptTicket"] = {[](ApiService& a) { return a.acceptTicket(5); }, "POST", "/api/tickets/5/accept", {}, {}, ""};
-    ops["closeTicket"] = {[](ApiService& a) { return a.closeTicket(5); }, "POST", "/api/tickets/5/close", {}, {}, ""};
-    ops["returnToQueue"] = {[](ApiService& a) { return a.returnToQueue(5); }, "POST",
-                            "/api/tickets/5/return-to-bot", {}, {}, ""};
-    ops["rejectTicket without message"] = {[](ApiService& a) { return a.rejectTicket(5, false); }, "POST",
-                                           "/api/tickets/5/reject", R"({"send_message":false})", {}, ""};
-    ops["rejectTicket with message"] = {[](ApiService& a) { return a.rejectTicket(5, true); }, "POST",
-                                        "/api/tickets/5/reject", R"({"send_message":true})", {}, ""};
-    ops["transferTicket trimmed"] = {[](ApiService& a) { return a.transferTicket(5, 9, " \n oi\t "); }, "POST",
-                                     "/api/tickets/5/transfer", R"({"user_id":9,"message":"oi"})", {}, ""};
-    ops["transferTicket blank message"] = {[](ApiService& a) { return a.transferTicket(5, 9, " \t\n"); }, "POST",
-                                           "/api/tickets/5/transfer", R"({"user_id":9})", {}, ""};
-    ops["updateObservations empty"] = {[](ApiService& a) { return a.updateObservations(5, ""); }, "PUT",
-                                       "/api/tickets/5/observations", R"({"observations":""})", {200}, ""};
-    ops["updateObservations text"] = {[](ApiService& a) { return a.updateObservations(5, " a\"b\n "); }, "PUT",
-                                      "/api/tickets/5/observations", R"({"observations":" a\"b\n "})", {200}, ""};
-    ops["messages"] = {[](ApiService& a) { return discard(a.messages(5)); }, "GET",
-                       "/api/tickets/5/messages", {}, {200}, "[" + messageJson + "]"};
-    ops["sendMessage"] = {[](ApiService& a) { return discard(a.sendMessage(5, "olá")); }, "POST",
-                          "/api/tickets/5/messages", "{\"body\":\"ol\xC3\xA1\"}", {200, 201}, messageJson};
-    ops["sendMessage reply"] = {[](ApiService& a) { return discard(a.sendMessage(5, " x ", 7)); }, "POST",
-                                "/api/tickets/5/messages", R"({"body":" x ","replied_to_id":7})", {200, 201}, messageJson};
-    ops["editMessage"] = {[](ApiService& a) { return discard(a.editMessage(5, 8, "novo")); }, "PUT",
-                          "/api/tickets/5/messages/8", R"({"body":"novo"})", {200}, messageJson};
-    ops["deleteMessage"] = {[](ApiService& a) { return a.deleteMessage(5, 8); }, "DELETE",
-                            "/api/tickets/5/messages/8", {}, {200}, ""};
-    ops["reactMessage"] = {[](ApiService& a) { return a.reactMessage(5, 8, "👍"); }, "POST",
-                           "/api/tickets/5/messages/8/reaction", "{\"emoji\":\"\xF0\x9F\x91\x8D\"}", {200, 201}, ""};
-    ops["forwardMessage"] = {[](ApiService& a) { return discard(a.forwardMessage(5, 8, 11)); }, "POST",
-                             "/api/tickets/5/messages/8/forward", R"({"target_ticket_id":11})", {200, 201}, messageJson};
+    ops["tickets"] = {[](ApiService& a) { return discard(a.tickets("open")); },
+                      "GET",
+                      "/api/tickets?status=open",
+                      {},
+                      {200},
+                      "[" + ticketJson + "]"};
+    ops["stats"] = {[](ApiService& a) { return discard(a.stats()); },
+                    "GET",
+                    "/api/tickets/stats",
+                    {},
+                    {200},
+                    R"({"open": 1, "queue": 2})"};
+    ops["attendants"] = {[](ApiService& a) { return discard(a.attendants()); },
+                         "GET",
+                         "/api/tickets/attendants",
+                         {},
+                         {200},
+                         R"([{"id": 3, "name": "Ana"}])"};
+    ops["sectors"] = {[](ApiService& a) { return discard(a.sectors()); },
+                      "GET",
+                      "/api/sectors",
+                      {},
+                      {200},
+                      R"([{"id": 1, "name": "Vendas"}])"};
+    ops["connections"] = {[](ApiService& a) { return discard(a.connections()); },
+                          "GET",
+                          "/api/connections",
+                          {},
+                          {200},
+                          R"([{"id": 1, "status": "CONNECTED"}])"};
+    ops["moveUp"] = {
+        [](ApiService& a) { return a.moveUp(5); }, "POST", "/api/tickets/5/move-up", {}, {}, ""};
+    ops["moveDown"] = {[](ApiService& a) { return a.moveDown(5); },
+                       "POST",
+                       "/api/tickets/5/move-down",
+                       {},
+                       {},
+                       ""};
+    ops["acceptTicket"] = {[](ApiService& a) { return a.acceptTicket(5); },
+                           "POST",
+                           "/api/tickets/5/accept",
+                           {},
+                           {},
+                           ""};
+    ops["closeTicket"] = {
+        [](ApiService& a) { return a.closeTicket(5); }, "POST", "/api/tickets/5/close", {}, {}, ""};
+    ops["returnToQueue"] = {[](ApiService& a) { return a.returnToQueue(5); },
+                            "POST",
+                            "/api/tickets/5/return-to-bot",
+                            {},
+                            {},
+                            ""};
+    ops["rejectTicket without message"] = {[](ApiService& a) { return a.rejectTicket(5, false); },
+                                           "POST",
+                                           "/api/tickets/5/reject",
+                                           R"({"send_message":false})",
+                                           {},
+                                           ""};
+    ops["rejectTicket with message"] = {[](ApiService& a) { return a.rejectTicket(5, true); },
+                                        "POST",
+                                        "/api/tickets/5/reject",
+                                        R"({"send_message":true})",
+                                        {},
+                                        ""};
+    ops["transferTicket trimmed"] = {
+        [](ApiService& a) { return a.transferTicket(5, 9, " \n oi\t "); },
+        "POST",
+        "/api/tickets/5/transfer",
+        R"({"user_id":9,"message":"oi"})",
+        {},
+        ""};
+    ops["transferTicket blank message"] = {
+        [](ApiService& a) { return a.transferTicket(5, 9, " \t\n"); },
+        "POST",
+        "/api/tickets/5/transfer",
+        R"({"user_id":9})",
+        {},
+        ""};
+    ops["updateObservations empty"] = {[](ApiService& a) { return a.updateObservations(5, ""); },
+                                       "PUT",
+                                       "/api/tickets/5/observations",
+                                       R"({"observations":""})",
+                                       {200},
+                                       ""};
+    ops["updateObservations text"] = {
+        [](ApiService& a) { return a.updateObservations(5, " a\"b\n "); },
+        "PUT",
+        "/api/tickets/5/observations",
+        R"({"observations":" a\"b\n "})",
+        {200},
+        ""};
+    ops["messages"] = {[](ApiService& a) { return discard(a.messages(5)); },
+                       "GET",
+                       "/api/tickets/5/messages",
+                       {},
+                       {200},
+                       "[" + messageJson + "]"};
+    ops["sendMessage"] = {[](ApiService& a) { return discard(a.sendMessage(5, "olá")); },
+                          "POST",
+                          "/api/tickets/5/messages",
+                          "{\"body\":\"ol\xC3\xA1\"}",
+                          {200, 201},
+                          messageJson};
+    ops["sendMessage reply"] = {[](ApiService& a) { return discard(a.sendMessage(5, " x ", 7)); },
+                                "POST",
+                                "/api/tickets/5/messages",
+                                R"({"body":" x ","replied_to_id":7})",
+                                {200, 201},
+                                messageJson};
+    ops["editMessage"] = {[](ApiService& a) { return discard(a.editMessage(5, 8, "novo")); },
+                          "PUT",
+                          "/api/tickets/5/messages/8",
+                          R"({"body":"novo"})",
+                          {200},
+                          messageJson};
+    ops["deleteMessage"] = {[](ApiService& a) { return a.deleteMessage(5, 8); },
+                            "DELETE",
+                            "/api/tickets/5/messages/8",
+                            {},
+                            {200},
+                            ""};
+    ops["reactMessage"] = {[](ApiService& a) { return a.reactMessage(5, 8, "👍"); },
+                           "POST",
+                           "/api/tickets/5/messages/8/reaction",
+                           "{\"emoji\":\"\xF0\x9F\x91\x8D\"}",
+                           {200, 201},
+                           ""};
+    ops["forwardMessage"] = {[](ApiService& a) { return discard(a.forwardMessage(5, 8, 11)); },
+                             "POST",
+                             "/api/tickets/5/messages/8/forward",
+                             R"({"target_ticket_id":11})",
+                             {200, 201},
+                             messageJson};
     return ops;
 }
 
@@ -115,7 +207,8 @@ private Q_SLOTS:
         if (op.body.isNull()) {
             QVERIFY2(!r.hasHeader("Content-Type"), r.header("Content-Type").constData());
             QCOMPARE(r.bodySize, 0);
-            if (r.hasHeader("Content-Length")) QCOMPARE(r.header("Content-Length"), QByteArray("0"));
+            if (r.hasHeader("Content-Length"))
+                QCOMPARE(r.header("Content-Length"), QByteArray("0"));
             if (op.method == "POST") QCOMPARE(r.header("Content-Length"), QByteArray("0"));
         } else {
             QCOMPARE(r.headerCount("Content-Type"), 1);
@@ -152,30 +245,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count");  // -1: the operation fails
-        QTest::newRow("tickets bare list") << "tickets" << QByteArray("[" + ticketJson + "," + ticketJson + "]") << 2;
+        QTest::newRow("tickets bare list")
+            << "tickets" << QByteArray("[" + ticketJson + "," + ticketJson + "]") << 2;
         QTest::newRow("tickets empty list") << "tickets" << QByteArray("[]") << 0;
-        QTest::newRow("tickets data list") << "tickets" << QByteArray(R"({"data": [)" + ticketJson + "]}") << 1;
+        QTest::newRow("tickets data list")
+            << "tickets" << QByteArray(R"({"data": [)" + ticketJson + "]}") << 1;
         QTest::newRow("tickets data empty") << "tickets" << QByteArray(R"({"data": []})") << 0;
-        QTest::newRow("tickets object without data") << "tickets" << QByteArray(R"({"total": 3})") << 0;
+        QTest::newRow("tickets object without data")
+            << "tickets" << QByteArray(R"({"total": 3})") << 0;
         QTest::newRow("tickets data null") << "tickets" << QByteArray(R"({"data": null})") << 0;
         QTest::newRow("tickets data object") << "tickets" << QByteArray(R"({"data": {}})") << -1;
         QTest::newRow("tickets text") << "tickets" << QByteArray(R"("tickets")") << -1;
         QTest::newRow("tickets number") << "tickets" << QByteArray("3") << -1;
         QTest::newRow("tickets null") << "tickets" << QByteArray("null") << -1;
-        QTest::newRow("tickets element not object") << "tickets" << QByteArray("[" + ticketJson + ", 3]") << -1;
-        QTest::newRow("tickets one bad element") << "tickets" << QByteArray("[" + ticketJson + R"(, {"id": "5"}])") << -1;
+        QTest::newRow("tickets element not object")
+            << "tickets" << QByteArray("[" + ticketJson + ", 3]") << -1;
+        QTest::newRow("tickets one bad element")
+            << "tickets" << QByteArray("[" + ticketJson + R"(, {"id": "5"}])") << -1;
         QTest::newRow("sectors data") << "sectors" << QByteArray(R"({"data": []})") << -1;
         QTest::newRow("sectors empty") << "sectors" << QByteArray("[]") << 0;
         QTest::newRow("connections data") << "connections" << QByteArray(R"({"data": []})") << -1;
         QTest::newRow("attendants data") << "attendants" << QByteArray(R"({"data": []})") << -1;
-        QTest::newRow("attendants element not object") << "attendants" << QByteArray(R"([[1]])") << -1;
+        QTest::newRow("attendants element not object")
+            << "attendants" << QByteArray(R"([[1]])") << -1;
         QTest::newRow("messages data") << "messages" << QByteArray(R"({"data": []})") << -1;
         QTest::newRow("messages empty") << "messages" << QByteArray("[]") << 0;
-        QTest::newRow("messages one bad element") << "messages" << QByteArray("[" + messageJson + R"(, {"id": 2, "body": 7}])") << -1;
+        QTest::newRow("messages one bad element")
+            << "messages" << QByteArray("[" + messageJson + R"(, {"id": 2, "body": 7}])") << -1;
         QTest::newRow("stats list") << "stats" << QByteArray("[]") << -1;
-        QTest::newRow("sendMessage list") << "sendMessage" << QByteArray("[" + messageJson + "]") << -1;
+        QTest::newRow("sendMessage list")
+            << "sendMessage" << QByteArray("[" + messageJson + "]") << -1;
         QTest::newRow("forwardMessage null") << "forwardMessage" << QByteArray("null") << -1;
-        QTest::newRow("editMessage not JSON") << "editMessage" << QByteArray("<html>ok</html>") << -1;
+        QTest::newRow("editMessage not JSON")
+            << "editMessage" << QByteArray("<html>ok</html>") << -1;
     }
     void shapes() {
         QFETCH(QString, operation);
@@ -186,12 +288,18 @@ private Q_SLOTS:
         f.server.enqueue(CannedReply::json(200, body));
         try {
             int got = 0;
-            if (operation == "tickets") got = int(waitOrThrow(f.api->tickets("open")).size());
-            else if (operation == "sectors") got = int(waitOrThrow(f.api->sectors()).size());
-            else if (operation == "connections") got = int(waitOrThrow(f.api->connections()).size());
-            else if (operation == "attendants") got = int(waitOrThrow(f.api->attendants()).size());
-            else if (operation == "messages") got = int(waitOrThrow(f.api->messages(5)).size());
-            else waitOrThrow(operations().value(operation).run(*f.api));
+            if (operation == "tickets")
+                got = int(waitOrThrow(f.api->tickets("open")).size());
+            else if (operation == "sectors")
+                got = int(waitOrThrow(f.api->sectors()).size());
+            else if (operation == "connections")
+                got = int(waitOrThrow(f.api->connections()).size());
+            else if (operation == "attendants")
+                got = int(waitOrThrow(f.api->attendants()).size());
+            else if (operation == "messages")
+                got = int(waitOrThrow(f.api->messages(5)).size());
+            else
+                waitOrThrow(operations().value(operation).run(*f.api));
             QCOMPARE(got, count);
         } catch (const Failure& failure) {
             QVERIFY2(count == -1, qPrintable(failure.textForm()));
@@ -204,7 +312,8 @@ private Q_SLOTS:
     void recordsAreRead() {
         ApiFixture f;
         f.signIn(token);
-        f.server.enqueue(CannedReply::json(200, R"([{"id": 3, "name": "Ana", "score": 7.0, "tags": ["a"]}, {"name": null}])"));
+        f.server.enqueue(CannedReply::json(
+            200, R"([{"id": 3, "name": "Ana", "score": 7.0, "tags": ["a"]}, {"name": null}])"));
         const QList<AttendantEntry> attendants = waitOrThrow(f.api->attendants());
         QCOMPARE(attendants.size(), 2);
         QCOMPARE(attendants[0].value("id").metaType(), QMetaType::fromType<qint64>());
@@ -212,7 +321,8 @@ private Q_SLOTS:
         QCOMPARE(attendants[0].value("name").toString(), QStringLiteral("Ana"));
         QVERIFY(attendants[1].contains("name"));
 
-        f.server.enqueue(CannedReply::json(200, R"([{"id": 1, "created_at": "2024-05-01T10:00:00Z"}])"));
+        f.server.enqueue(
+            CannedReply::json(200, R"([{"id": 1, "created_at": "2024-05-01T10:00:00Z"}])"));
         const QList<Message> messages = waitOrThrow(f.api->messages(5));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].type, QStringLiteral("received"));
@@ -230,27 +340,42 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
         const QByteArray json = "application/json";
-        QTest::newRow("message") << 401 << json << QByteArray(R"({"message": "Não autenticado."})") << "Não autenticado.";
-        QTest::newRow("message before errors") << 422 << json
-            << QByteArray(R"({"message": "Dados inválidos", "errors": {"email": ["obrigatório"]}})") << "Dados inválidos";
-        QTest::newRow("errors object") << 422 << json
-            << QByteArray(R"({"errors": {"email": ["O e-mail é obrigatório."]}})") << "{email: [O e-mail é obrigatório.]}";
-        QTest::newRow("errors list") << 422 << json << QByteArray(R"({"errors": ["a", 1, true, null]})") << "[a, 1, true, null]";
-        QTest::newRow("errors text") << 400 << json << QByteArray(R"({"errors": "ruim"})") << "ruim";
+        QTest::newRow("message") << 401 << json << QByteArray(R"({"message": "Não autenticado."})")
+                                 << "Não autenticado.";
+        QTest::newRow("message before errors")
+            << 422 << json
+            << QByteArray(R"({"message": "Dados inválidos", "errors": {"email": ["obrigatório"]}})")
+            << "Dados inválidos";
+        QTest::newRow("errors object")
+            << 422 << json << QByteArray(R"({"errors": {"email": ["O e-mail é obrigatório."]}})")
+            << "{email: [O e-mail é obrigatório.]}";
+        QTest::newRow("errors list")
+            << 422 << json << QByteArray(R"({"errors": ["a", 1, true, null]})")
+            << "[a, 1, true, null]";
+        QTest::newRow("errors text")
+            << 400 << json << QByteArray(R"({"errors": "ruim"})") << "ruim";
         QTest::newRow("errors number") << 400 << json << QByteArray(R"({"errors": 3})") << "3";
-        QTest::newRow("errors null") << 400 << json << QByteArray(R"({"errors": null})") << "Erro 400";
-        QTest::newRow("error") << 403 << json << QByteArray(R"({"error": "Proibido"})") << "Proibido";
-        QTest::newRow("message null, error") << 403 << json << QByteArray(R"({"message": null, "error": "Proibido"})") << "Proibido";
-        QTest::newRow("message number, error text") << 400 << json << QByteArray(R"({"message": 5, "error": "x"})") << "Erro 400";
-        QTest::newRow("error number, errors") << 400 << json << QByteArray(R"({"error": {}, "errors": "x"})") << "Erro 400";
+        QTest::newRow("errors null")
+            << 400 << json << QByteArray(R"({"errors": null})") << "Erro 400";
+        QTest::newRow("error") << 403 << json << QByteArray(R"({"error": "Proibido"})")
+                               << "Proibido";
+        QTest::newRow("message null, error")
+            << 403 << json << QByteArray(R"({"message": null, "error": "Proibido"})") << "Proibido";
+        QTest::newRow("message number, error text")
+            << 400 << json << QByteArray(R"({"message": 5, "error": "x"})") << "Erro 400";
+        QTest::newRow("error number, errors")
+            << 400 << json << QByteArray(R"({"error": {}, "errors": "x"})") << "Erro 400";
         QTest::newRow("empty message") << 400 << json << QByteArray(R"({"message": ""})") << "";
         QTest::newRow("empty body") << 500 << json << QByteArray() << "Erro 500";
-        QTest::newRow("html") << 500 << QByteArray("text/html") << QByteArray("<html><body>Erro</body></html>") << "Erro 500";
+        QTest::newRow("html") << 500 << QByteArray("text/html")
+                              << QByteArray("<html><body>Erro</body></html>") << "Erro 500";
         QTest::newRow("list") << 500 << json << QByteArray(R"(["message"])") << "Erro 500";
-        QTest::newRow("bad bytes") << 400 << json << QByteArray("{\"message\": \"\xFF\"}") << "Erro 400";
+        QTest::newRow("bad bytes")
+            << 400 << json << QByteArray("{\"message\": \"\xFF\"}") << "Erro 400";
         QTest::newRow("latin1 message") << 400 << QByteArray("application/json; charset=iso-8859-1")
-            << QByteArray("{\"message\": \"N\xE3o\"}") << "Não";
-        QTest::newRow("other keys only") << 404 << json << QByteArray(R"({"detail": "x"})") << "Erro 404";
+                                        << QByteArray("{\"message\": \"N\xE3o\"}") << "Não";
+        QTest::newRow("other keys only")
+            << 404 << json << QByteArray(R"({"detail": "x"})") << "Erro 404";
     }
     void errorTexts() {
         QFETCH(int, status);
@@ -273,10 +398,12 @@ private Q_SLOTS:
     void brokenAnswers_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("not JSON") << int(CannedReply::Mode::Normal) << QByteArray("<html>hi</html>");
+        QTest::newRow("not JSON") << int(CannedReply::Mode::Normal)
+                                  << QByteArray("<html>hi</html>");
         QTest::newRow("empty") << int(CannedReply::Mode::Normal) << QByteArray();
         QTest::newRow("cut JSON") << int(CannedReply::Mode::Normal) << QByteArray(R"([{"id": 1,)");
-        QTest::newRow("truncated transfer") << int(CannedReply::Mode::Truncate) << QByteArray(R"([{"id": 1}])");
+        QTest::newRow("truncated transfer")
+            << int(CannedReply::Mode::Truncate) << QByteArray(R"([{"id": 1}])");
         QTest::newRow("reset") << int(CannedReply::Mode::Reset) << QByteArray();
     }
     void brokenAnswers() {

@@ -36,7 +36,9 @@ private Q_SLOTS:
         QCOMPARE(r.header("Accept"), QByteArray("application/json"));
         QCOMPARE(r.headerCount("Content-Type"), 1);
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(r.body, QByteArray("{\"email\":\" ana@x.com\",\"password\":\"p\\\"w \xC3\xA7\xC3\xA3o\"}"));
+        QCOMPARE(
+            r.body,
+            QByteArray("{\"email\":\" ana@x.com\",\"password\":\"p\\\"w \xC3\xA7\xC3\xA3o\"}"));
 
         QVERIFY(f.api->isLoggedIn());
         QCOMPARE(f.tokens.stored, std::make_pair(f.api->apiBase(), QStringLiteral("T0K")));
@@ -56,11 +58,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
-        QTest::newRow("wrong password") << 401 << QByteArray(R"({"message": "Credenciais inválidas"})")
-                                        << "Exception: Credenciais inválidas";
-        QTest::newRow("201 even with a token") << 201 << QByteArray(R"({"token": "T0K", "user": )" + userJson + "}")
-                                               << "Exception: Erro 201";
-        QTest::newRow("429 html") << 429 << QByteArray("<h1>Too many</h1>") << "Exception: Erro 429";
+        QTest::newRow("wrong password")
+            << 401 << QByteArray(R"({"message": "Credenciais inválidas"})")
+            << "Exception: Credenciais inválidas";
+        QTest::newRow("201 even with a token")
+            << 201 << QByteArray(R"({"token": "T0K", "user": )" + userJson + "}")
+            << "Exception: Erro 201";
+        QTest::newRow("429 html") << 429 << QByteArray("<h1>Too many</h1>")
+                                  << "Exception: Erro 429";
     }
     void loginRefusals() {
         QFETCH(int, status);
@@ -80,12 +85,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("tokenKept");
         QTest::newRow("no token") << QByteArray(R"({"user": )" + userJson + "}") << false;
-        QTest::newRow("token null") << QByteArray(R"({"token": null, "user": )" + userJson + "}") << false;
-        QTest::newRow("token number") << QByteArray(R"({"token": 12345, "user": )" + userJson + "}") << false;
+        QTest::newRow("token null")
+            << QByteArray(R"({"token": null, "user": )" + userJson + "}") << false;
+        QTest::newRow("token number")
+            << QByteArray(R"({"token": 12345, "user": )" + userJson + "}") << false;
         QTest::newRow("not an object") << QByteArray(R"(["T0K"])") << false;
         QTest::newRow("no user") << QByteArray(R"({"token": "T0K"})") << true;
         QTest::newRow("user text") << QByteArray(R"({"token": "T0K", "user": "Ana"})") << true;
-        QTest::newRow("user id with fraction") << QByteArray(R"({"token": "T0K", "user": {"id": 4.0, "name": "A"}})") << true;
+        QTest::newRow("user id with fraction")
+            << QByteArray(R"({"token": "T0K", "user": {"id": 4.0, "name": "A"}})") << true;
     }
     void loginShapes() {
         QFETCH(QByteArray, body);
@@ -131,10 +139,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedFor");
         QTest::addColumn<QString>("token");
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("this server") << "this" << "T0K" << true;
-        QTest::newRow("empty token") << "this" << "" << false;
-        QTest::newRow("another server") << "https://other.example.com/api" << "T0K" << false;
-        QTest::newRow("nothing") << "" << "" << false;
+        QTest::newRow("this server") << "this"
+                                     << "T0K" << true;
+        QTest::newRow("empty token") << "this"
+                                     << "" << false;
+        QTest::newRow("another server") << "https://other.example.com/api"
+                                        << "T0K" << false;
+        QTest::newRow("nothing") << ""
+                                 << "" << false;
     }
     void loadToken() {
         QFETCH(QString, storedFor);

@@ -10,7 +10,8 @@
 
 namespace {
 
-const QByteArray messageJson = R"({"id": 8, "type": "sent", "media_url": "/m/8", "created_at": "2024-05-01T10:00:00Z"})";
+const QByteArray messageJson =
+    R"({"id": 8, "type": "sent", "media_url": "/m/8", "created_at": "2024-05-01T10:00:00Z"})";
 
 struct Part {
     QList<QByteArray> headers;
@@ -22,7 +23,8 @@ struct Part {
 QList<Part> parseMultipart(const QByteArray& body, const QByteArray& boundary) {
     QList<Part> parts;
     const QByteArray delimiter = "--" + boundary;
-    if (!body.startsWith(delimiter + "\r\n") || !body.endsWith("\r\n" + delimiter + "--\r\n")) return {};
+    if (!body.startsWith(delimiter + "\r\n") || !body.endsWith("\r\n" + delimiter + "--\r\n"))
+        return {};
     QByteArray rest = body.mid(delimiter.size() + 2);
     rest.chop(delimiter.size() + 6);
     qsizetype from = 0;
@@ -43,7 +45,8 @@ qint64 residentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -57,12 +60,14 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<qint64>>("repliedTo");
         QTest::addColumn<QList<QByteArray>>("names");  // parts in order
         QTest::addColumn<QByteArray>("captionBytes");
-        QTest::newRow("caption and reply") << std::optional<QString>("  Olá\n") << std::optional<qint64>(42)
-                                           << QList<QByteArray>{"caption", "replied_to_id", "file"} << QByteArray("Ol\xC3\xA1");
+        QTest::newRow("caption and reply")
+            << std::optional<QString>("  Olá\n") << std::optional<qint64>(42)
+            << QList<QByteArray>{"caption", "replied_to_id", "file"} << QByteArray("Ol\xC3\xA1");
         QTest::newRow("blank caption") << std::optional<QString>(" \t ") << std::optional<qint64>()
                                        << QList<QByteArray>{"file"} << QByteArray();
-        QTest::newRow("no caption, reply") << std::optional<QString>() << std::optional<qint64>(7)
-                                           << QList<QByteArray>{"replied_to_id", "file"} << QByteArray();
+        QTest::newRow("no caption, reply")
+            << std::optional<QString>() << std::optional<qint64>(7)
+            << QList<QByteArray>{"replied_to_id", "file"} << QByteArray();
         QTest::newRow("ASCII caption") << std::optional<QString>("ok") << std::optional<qint64>()
                                        << QList<QByteArray>{"caption", "file"} << QByteArray("ok");
     }
@@ -103,16 +108,20 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < parts.size(); ++i) {
             const Part& part = parts[i];
             if (names[i] == "file") {
-                QCOMPARE(part.headers, (QList<QByteArray>{
-                    "content-type: application/octet-stream",
-                    "content-disposition: form-data; name=\"file\"; filename=\"foto %221%22.png\""}));
+                QCOMPARE(part.headers,
+                         (QList<QByteArray>{"content-type: application/octet-stream",
+                                            "content-disposition: form-data; name=\"file\"; "
+                                            "filename=\"foto %221%22.png\""}));
                 QCOMPARE(part.content, content);
             } else if (names[i] == "caption") {
-                QCOMPARE(part.headers.first(), QByteArray("content-disposition: form-data; name=\"caption\""));
+                QCOMPARE(part.headers.first(),
+                         QByteArray("content-disposition: form-data; name=\"caption\""));
                 QCOMPARE(part.headers.size(), captionBytes == "ok" ? 1 : 3);
                 QCOMPARE(part.content, captionBytes);
             } else {
-                QCOMPARE(part.headers, QList<QByteArray>{"content-disposition: form-data; name=\"replied_to_id\""});
+                QCOMPARE(
+                    part.headers,
+                    QList<QByteArray>{"content-disposition: form-data; name=\"replied_to_id\""});
                 QCOMPARE(part.content, QByteArray::number(*repliedTo));
             }
         }
@@ -122,7 +131,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         ApiFixture f;
         f.signIn("T0K");
-        QVERIFY_THROWS_EXCEPTION(FileError, waitOrThrow(f.api->uploadMedia(5, dir.filePath("gone.png"))));
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 waitOrThrow(f.api->uploadMedia(5, dir.filePath("gone.png"))));
         QCOMPARE(f.server.requests().size(), 0);
     }
 

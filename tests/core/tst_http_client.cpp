@@ -87,7 +87,8 @@ private Q_SLOTS:
             port = closed.port();
         }
         HttpClient http;
-        const QString text = networkErrorOf(http, get(QStringLiteral("http://127.0.0.1:%1/api/x").arg(port)));
+        const QString text =
+            networkErrorOf(http, get(QStringLiteral("http://127.0.0.1:%1/api/x").arg(port)));
         QVERIFY2(text.contains("refused", Qt::CaseInsensitive), qPrintable(text));
     }
 
@@ -109,7 +110,11 @@ private Q_SLOTS:
         server.setStallReading(true);
         HttpClient http(300ms);
         const QByteArray big(64 * 1024 * 1024, 'x');
-        HttpRequest request{"POST", QUrl(server.origin() + "/api/up"), {{"Content-Type", "application/octet-stream"}}, big, nullptr};
+        HttpRequest request{"POST",
+                            QUrl(server.origin() + "/api/up"),
+                            {{"Content-Type", "application/octet-stream"}},
+                            big,
+                            nullptr};
         const QString text = networkErrorOf(http, std::move(request));
         QVERIFY2(text.contains("0.3 s"), qPrintable(text));
     }
@@ -142,8 +147,9 @@ private Q_SLOTS:
         elsewhere.setHandler([](const RecordedRequest&) { return CannedReply::json(200, "[]"); });
         QString target = elsewhere.origin() + "/steal";
         if (where != "other")
-            target = QStringLiteral("%1://%2:%3/steal").arg(where == "https" ? "https" : "http",
-                                                            where == "https" ? "127.0.0.1" : "localhost")
+            target = QStringLiteral("%1://%2:%3/steal")
+                         .arg(where == "https" ? "https" : "http",
+                              where == "https" ? "127.0.0.1" : "localhost")
                          .arg(server.port());
         CannedReply redirect;
         redirect.status = 307;

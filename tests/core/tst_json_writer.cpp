@@ -29,17 +29,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("quoted");
         QTest::newRow("plain") << QStringLiteral("abc") << QByteArray(R"("abc")");
         QTest::newRow("empty") << QString() << QByteArray(R"("")");
-        QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
-        QTest::newRow("short escapes") << QStringLiteral("\b\f\n\r\t") << QByteArray(R"("\b\f\n\r\t")");
+        QTest::newRow("quote and backslash")
+            << QStringLiteral("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
+        QTest::newRow("short escapes")
+            << QStringLiteral("\b\f\n\r\t") << QByteArray(R"("\b\f\n\r\t")");
         QTest::newRow("other controls") << QString(QChar(0x01)) + QChar(0x1F) + QChar(0)
                                         << QByteArray(R"("\u0001\u001f\u0000")");
         QTest::newRow("slash and DEL as is") << QStringLiteral("/\x7f") << QByteArray("\"/\x7f\"");
-        QTest::newRow("accents as UTF-8") << QStringLiteral("Olá, ção") << QByteArray("\"Ol\xC3\xA1, \xC3\xA7\xC3\xA3o\"");
-        QTest::newRow("emoji pair as UTF-8") << QStringLiteral("👍") << QByteArray("\"\xF0\x9F\x91\x8D\"");
-        QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + QLatin1Char('x')
-                                             << QByteArray(R"("\ud83dx")");
-        QTest::newRow("lone low surrogate at end") << QStringLiteral("x") + QChar(0xDC4D)
-                                                   << QByteArray(R"("x\udc4d")");
+        QTest::newRow("accents as UTF-8")
+            << QStringLiteral("Olá, ção") << QByteArray("\"Ol\xC3\xA1, \xC3\xA7\xC3\xA3o\"");
+        QTest::newRow("emoji pair as UTF-8")
+            << QStringLiteral("👍") << QByteArray("\"\xF0\x9F\x91\x8D\"");
+        QTest::newRow("lone high surrogate")
+            << QString(QChar(0xD83D)) + QLatin1Char('x') << QByteArray(R"("\ud83dx")");
+        QTest::newRow("lone low surrogate at end")
+            << QStringLiteral("x") + QChar(0xDC4D) << QByteArray(R"("x\udc4d")");
     }
     void escapes() {
         QFETCH(QString, text);

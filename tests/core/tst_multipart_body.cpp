@@ -57,7 +57,9 @@ private Q_SLOTS:
             "--BOUNDARY\r\n"
             "content-type: application/octet-stream\r\n"
             "content-disposition: form-data; name=\"file\"; filename=\"foto.png\"\r\n"
-            "\r\n" + QByteArray("\x89PNG\r\n\0x", 8) + "\r\n"
+            "\r\n" +
+            QByteArray("\x89PNG\r\n\0x", 8) +
+            "\r\n"
             "--BOUNDARY--\r\n";
         QCOMPARE(device->size(), expected.size());
         QCOMPARE(device->readAll(), expected);
@@ -94,10 +96,14 @@ private Q_SLOTS:
     void fileNameOfPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("absolute") << "/home/ana/foto.png" << "foto.png";
-        QTest::newRow("bare") << "foto.png" << "foto.png";
-        QTest::newRow("trailing separator") << "/home/ana/" << "";
-        QTest::newRow("blank in name") << "/tmp/a b \"c\".pdf" << "a b \"c\".pdf";
+        QTest::newRow("absolute") << "/home/ana/foto.png"
+                                  << "foto.png";
+        QTest::newRow("bare") << "foto.png"
+                              << "foto.png";
+        QTest::newRow("trailing separator") << "/home/ana/"
+                                            << "";
+        QTest::newRow("blank in name") << "/tmp/a b \"c\".pdf"
+                                       << "a b \"c\".pdf";
     }
     void fileNameOfPath() {
         QFETCH(QString, path);
@@ -140,7 +146,8 @@ private Q_SLOTS:
             form.filePath = writeFile(dir, "locked.bin", "x");
             QFile::setPermissions(form.filePath, QFile::WriteOwner);
             QFile probe(form.filePath);
-            if (probe.open(QIODevice::ReadOnly)) QSKIP("running with rights that ignore file modes");
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("running with rights that ignore file modes");
         }
         QVERIFY_THROWS_EXCEPTION(FileError, (void)form.open());
     }

@@ -8,18 +8,30 @@ private Q_SLOTS:
     void accepts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normalised");
-        QTest::newRow("https") << "https://atendimento.example.com" << "https://atendimento.example.com";
-        QTest::newRow("upper case") << "HTTPS://Atendimento.Example.COM" << "https://atendimento.example.com";
-        QTest::newRow("trailing slash") << "https://example.com/" << "https://example.com";
-        QTest::newRow("port") << "https://example.com:8443" << "https://example.com:8443";
-        QTest::newRow("default port dropped") << "https://example.com:443" << "https://example.com";
-        QTest::newRow("blanks around") << "  https://example.com \n" << "https://example.com";
-        QTest::newRow("http loopback v4") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080";
-        QTest::newRow("http 127/8") << "http://127.45.6.7" << "http://127.45.6.7";
-        QTest::newRow("http localhost") << "http://LOCALHOST:3000/" << "http://localhost:3000";
-        QTest::newRow("http ::1") << "http://[::1]:8080" << "http://[::1]:8080";
-        QTest::newRow("https ipv6") << "https://[2001:DB8::1]" << "https://[2001:db8::1]";
-        QTest::newRow("idn to ascii") << "https://atendimento.zelvörn.com" << "https://atendimento.xn--zelvrn-zxa.com";
+        QTest::newRow("https") << "https://atendimento.example.com"
+                               << "https://atendimento.example.com";
+        QTest::newRow("upper case") << "HTTPS://Atendimento.Example.COM"
+                                    << "https://atendimento.example.com";
+        QTest::newRow("trailing slash") << "https://example.com/"
+                                        << "https://example.com";
+        QTest::newRow("port") << "https://example.com:8443"
+                              << "https://example.com:8443";
+        QTest::newRow("default port dropped") << "https://example.com:443"
+                                              << "https://example.com";
+        QTest::newRow("blanks around") << "  https://example.com \n"
+                                       << "https://example.com";
+        QTest::newRow("http loopback v4") << "http://127.0.0.1:8080"
+                                          << "http://127.0.0.1:8080";
+        QTest::newRow("http 127/8") << "http://127.45.6.7"
+                                    << "http://127.45.6.7";
+        QTest::newRow("http localhost") << "http://LOCALHOST:3000/"
+                                        << "http://localhost:3000";
+        QTest::newRow("http ::1") << "http://[::1]:8080"
+                                  << "http://[::1]:8080";
+        QTest::newRow("https ipv6") << "https://[2001:DB8::1]"
+                                    << "https://[2001:db8::1]";
+        QTest::newRow("idn to ascii") << "https://atendimento.zelvörn.com"
+                                      << "https://atendimento.xn--zelvrn-zxa.com";
     }
     void accepts() {
         QFETCH(QString, text);
@@ -61,7 +73,8 @@ private Q_SLOTS:
 
     void builtInIsAcceptable() {
         const ServerOrigin origin = ServerOrigin::builtIn();
-        QCOMPARE(origin.text(), ServerOrigin::parse(QStringLiteral(KOVALINTH_SERVER_ORIGIN))->text());
+        QCOMPARE(origin.text(),
+                 ServerOrigin::parse(QStringLiteral(KOVALINTH_SERVER_ORIGIN))->text());
         QVERIFY(origin.text().startsWith(QLatin1String("https://")) ||
                 ServerOrigin::parse(origin.text()));
     }

@@ -17,7 +17,8 @@ namespace {
 class FakeKeychain : public KeychainAccess {
 public:
     enum class Mode { Working, NoBackend, Refusing };
-    explicit FakeKeychain(Mode mode, QMap<QString, QByteArray>* entries) : m_mode(mode), m_entries(entries) {}
+    explicit FakeKeychain(Mode mode, QMap<QString, QByteArray>* entries)
+        : m_mode(mode), m_entries(entries) {}
 
     QCoro::Task<std::optional<QByteArray>> read(QString key) override {
         ++calls;
@@ -66,8 +67,8 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(folder) & 0x7077,
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const auto fileMode = QFile::permissions(store.filePath());
-        QCOMPARE(fileMode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther |
-                             QFile::ExeGroup | QFile::ExeOther),
+        QCOMPARE(fileMode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                             QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
                  QFileDevice::Permissions());
 #endif
         // Saving replaces; nothing but the one file is left behind.
@@ -93,12 +94,18 @@ private Q_SLOTS:
     void tokenIsBoundToItsApiBase_data() {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<std::optional<QString>>("read");
-        QTest::newRow("same base") << encodeStoredToken(api, "T0K") << std::optional<QString>("T0K");
-        QTest::newRow("other base") << encodeStoredToken("https://b.example.com/api", "T0K") << std::optional<QString>();
-        QTest::newRow("other scheme") << encodeStoredToken("http://a.example.com/api", "T0K") << std::optional<QString>();
+        QTest::newRow("same base")
+            << encodeStoredToken(api, "T0K") << std::optional<QString>("T0K");
+        QTest::newRow("other base")
+            << encodeStoredToken("https://b.example.com/api", "T0K") << std::optional<QString>();
+        QTest::newRow("other scheme")
+            << encodeStoredToken("http://a.example.com/api", "T0K") << std::optional<QString>();
         QTest::newRow("bare token of old") << QByteArray("T0K") << std::optional<QString>();
-        QTest::newRow("corrupt") << QByteArray("{\"api\": \"https://a.exa") << std::optional<QString>();
-        QTest::newRow("token not text") << QByteArray("{\"api\": \"https://a.example.com/api\", \"token\": 5}") << std::optional<QString>();
+        QTest::newRow("corrupt") << QByteArray("{\"api\": \"https://a.exa")
+                                 << std::optional<QString>();
+        QTest::newRow("token not text")
+            << QByteArray("{\"api\": \"https://a.example.com/api\", \"token\": 5}")
+            << std::optional<QString>();
         QTest::newRow("empty") << QByteArray() << std::optional<QString>();
     }
     void tokenIsBoundToItsApiBase() {
@@ -114,13 +121,15 @@ private Q_SLOTS:
         QCOMPARE(waitOrThrow(file.read(api)), read);
 
         QMap<QString, QByteArray> entries{{"zelvorn_token", stored}};
-        KeychainTokenStore keychain(std::make_unique<FakeKeychain>(FakeKeychain::Mode::Working, &entries));
+        KeychainTokenStore keychain(
+            std::make_unique<FakeKeychain>(FakeKeychain::Mode::Working, &entries));
         QCOMPARE(waitOrThrow(keychain.read(api)), read);
     }
 
     void keychainStoreUsesItsName() {
         QMap<QString, QByteArray> entries;
-        KeychainTokenStore store(std::make_unique<FakeKeychain>(FakeKeychain::Mode::Working, &entries));
+        KeychainTokenStore store(
+            std::make_unique<FakeKeychain>(FakeKeychain::Mode::Working, &entries));
         waitOrThrow(store.write(api, "T0K"));
         QCOMPARE(entries.keys(), QStringList{"zelvorn_token"});
         QCOMPARE(decodeStoredToken(entries.value("zelvorn_token"), api), QStringLiteral("T0K"));
@@ -132,8 +141,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QMap<QString, QByteArray> entries;
         auto* keychain = new FakeKeychain(FakeKeychain::Mode::Working, &entries);
-        FallbackTokenStore store(std::make_unique<KeychainTokenStore>(std::unique_ptr<KeychainAccess>(keychain)),
-                                 std::make_unique<FileTokenStore>(dir.path()));
+        FallbackTokenStore store(
+            std::make_unique<KeychainTokenStore>(std::unique_ptr<KeychainAccess>(keychain)),
+            std::make_unique<FileTokenStore>(dir.path()));
         // A token left in the file while no keychain answered is still found...
         waitOrThrow(FileTokenStore(dir.path()).write(api, "OLD"));
         QCOMPARE(waitOrThrow(store.read(api)), QStringLiteral("OLD"));
@@ -151,8 +161,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QMap<QString, QByteArray> entries;
         auto* keychain = new FakeKeychain(FakeKeychain::Mode::NoBackend, &entries);
-        FallbackTokenStore store(std::make_unique<KeychainTokenStore>(std::unique_ptr<KeychainAccess>(keychain)),
-                                 std::make_unique<FileTokenStore>(dir.path()));
+        FallbackTokenStore store(
+            std::make_unique<KeychainTokenStore>(std::unique_ptr<KeychainAccess>(keychain)),
+            std::make_unique<FileTokenStore>(dir.path()));
         QCOMPARE(waitOrThrow(store.read(api)), std::nullopt);
         waitOrThrow(store.write(api, "T0K"));
         QCOMPARE(waitOrThrow(store.read(api)), QStringLiteral("T0K"));
@@ -168,9 +179,10 @@ private Q_SLOTS:
     void refusingKeychainFails() {
         QTemporaryDir dir;
         QMap<QString, QByteArray> entries;
-        FallbackTokenStore store(std::make_unique<KeychainTokenStore>(
-                                     std::make_unique<FakeKeychain>(FakeKeychain::Mode::Refusing, &entries)),
-                                 std::make_unique<FileTokenStore>(dir.path()));
+        FallbackTokenStore store(
+            std::make_unique<KeychainTokenStore>(
+                std::make_unique<FakeKeychain>(FakeKeychain::Mode::Refusing, &entries)),
+            std::make_unique<FileTokenStore>(dir.path()));
         try {
             waitOrThrow(store.write(api, "T0K-SECRET"));
             QFAIL("no error");

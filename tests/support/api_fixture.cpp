@@ -2,7 +2,6 @@
 
 #include "wait_for.h"
 
-
 QCoro::Task<std::optional<QString>> MemoryTokenStore::read(QString apiBase) {
     if (!stored || stored->first != apiBase) co_return std::nullopt;
     co_return stored->second;

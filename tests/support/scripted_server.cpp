@@ -12,19 +12,32 @@ constexpr qint64 tailKeep = 4096;
 
 QByteArray reasonOf(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 307: return "Temporary Redirect";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 422: return "Unprocessable Content";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 307:
+            return "Temporary Redirect";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 422:
+            return "Unprocessable Content";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -39,7 +52,9 @@ QByteArray RecordedRequest::header(const QByteArray& name) const {
     return {};
 }
 
-bool RecordedRequest::hasHeader(const QByteArray& name) const { return headerCount(name) > 0; }
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    return headerCount(name) > 0;
+}
 
 int RecordedRequest::headerCount(const QByteArray& name) const {
     int count = 0;
@@ -93,7 +108,9 @@ QString ScriptedServer::origin() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }
 
-void ScriptedServer::enqueue(CannedReply reply) { m_queue.append(std::move(reply)); }
+void ScriptedServer::enqueue(CannedReply reply) {
+    m_queue.append(std::move(reply));
+}
 
 void ScriptedServer::setHandler(std::function<CannedReply(const RecordedRequest&)> handler) {
     m_handler = std::move(handler);
@@ -145,7 +162,8 @@ void ScriptedServer::onReadable(QTcpSocket* socket) {
         request.body += state->buffer.left(keep);
         if (take > keep) {
             request.bodyTail += state->buffer.mid(keep, take - keep);
-            if (request.bodyTail.size() > tailKeep) request.bodyTail = request.bodyTail.right(tailKeep);
+            if (request.bodyTail.size() > tailKeep)
+                request.bodyTail = request.bodyTail.right(tailKeep);
         }
         request.bodySize += take;
         state->buffer.remove(0, take);
@@ -169,25 +187,30 @@ void ScriptedServer::answer(QTcpSocket* socket, const RecordedRequest& request) 
     }
 
     switch (reply.mode) {
-        case CannedReply::Mode::Hang: return;
+        case CannedReply::Mode::Hang:
+            return;
         case CannedReply::Mode::Reset: {
             // A zero linger time makes close() send RST instead of FIN.
             const linger hard{1, 0};
-            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                         sizeof hard);
             socket->abort();
             return;
         }
         case CannedReply::Mode::Normal:
-        case CannedReply::Mode::Truncate: break;
+        case CannedReply::Mode::Truncate:
+            break;
     }
 
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status) + "\r\n";
     bool hasLength = false;
     for (const auto& [name, value] : reply.headers) {
         out += name + ": " + value + "\r\n";
         hasLength = hasLength || name.compare("Content-Length", Qt::CaseInsensitive) == 0;
     }
-    const qint64 announced = reply.body.size() + (reply.mode == CannedReply::Mode::Truncate ? 100 : 0);
+    const qint64 announced =
+        reply.body.size() + (reply.mode == CannedReply::Mode::Truncate ? 100 : 0);
     if (!hasLength) out += "Content-Length: " + QByteArray::number(announced) + "\r\n";
     out += "\r\n" + reply.body;
     socket->write(out);

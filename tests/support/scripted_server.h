@@ -18,10 +18,10 @@ class QTcpSocket;
 
 struct RecordedRequest {
     QByteArray method;
-    QByteArray target;  // path and query as sent
+    QByteArray target;              // path and query as sent
     QList<QByteArray> headerLines;  // "Name: value", as on the wire
-    QByteArray body;  // the first bodyKeepLimit() bytes
-    QByteArray bodyTail;  // the last bytes, when the body was longer than the limit
+    QByteArray body;                // the first bodyKeepLimit() bytes
+    QByteArray bodyTail;            // the last bytes, when the body was longer than the limit
     qint64 bodySize = 0;
     int connection = 0;  // 1 for the first connection accepted, 2 for the next, ...
 
@@ -35,8 +35,8 @@ struct CannedReply {
     enum class Mode {
         Normal,
         Truncate,  // announce more bytes than are sent, then close
-        Reset,  // reset the connection instead of answering
-        Hang,  // read the request, never answer
+        Reset,     // reset the connection instead of answering
+        Hang,      // read the request, never answer
     };
     int status = 200;
     QList<std::pair<QByteArray, QByteArray>> headers;  // Content-Length is added when absent
