@@ -30,12 +30,16 @@ QString Dialogs::emptyMessageText() { return tr("Ocorreu um erro inesperado. Ten
 
 QCoro::Task<> Dialogs::showAppErrorDialog(const std::exception& error, QString title) {
     // The message is taken now: the exception object may not outlive the first suspension.
-    co_await showAppErrorDialog(errorMessage(error), std::move(title));
+    // (Named locals, not temporaries, go into co_await: g++ 12 may destroy temporaries of a
+    // co_await expression twice.)
+    QString message = errorMessage(error);
+    co_await showAppErrorDialog(std::move(message), std::move(title));
 }
 
 QCoro::Task<> Dialogs::showAppErrorDialog(QString message, QString title) {
     if (message.isEmpty()) message = emptyMessageText();
-    co_await present({0, QStringLiteral("error"), std::move(title), std::move(message)});
+    DialogRequest request{0, QStringLiteral("error"), std::move(title), std::move(message)};
+    co_await present(std::move(request));
 }
 
 QList<DialogRequest> Dialogs::openRequests() const {

@@ -23,7 +23,8 @@ class TestLoginView : public QObject {
         QVERIFY(item);
         item->forceActiveFocus();
         item->setProperty("text", QString());
-        QTest::keyClicks(m_window, text);
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
 private Q_SLOTS:

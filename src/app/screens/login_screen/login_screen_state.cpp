@@ -56,8 +56,10 @@ QCoro::Task<> LoginScreenState::loginAsync() {
     }
     if (!self) co_return;
     if (failed) {
-        if (Dialogs* dialogs = Dialogs::instance())
-            co_await dialogs->showAppErrorDialog(failure, tr("Falha ao entrar"));
+        if (Dialogs* dialogs = Dialogs::instance()) {
+            QString title = tr("Falha ao entrar");
+            co_await dialogs->showAppErrorDialog(std::move(failure), std::move(title));
+        }
         if (!self) co_return;
     }
     setBusy(false);
