@@ -1,3 +1,15 @@
 #!/usr/bin/env bash
-# Starts the demo server and the app against it. Filled in as the window lands.
-echo "The demo is not ready yet."
+# ./run bench: prints the performance figures (release build). Never fails on a time.
+set -euo pipefail
+build=$1
+bench="$build/tests/bench"
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Decoding server answers into records"
+"$bench/bench_decode"
+echo
+echo "== Demo server throughput (loopback)"
+"$bench/bench_devserver"
+echo
+echo "== Start-up beside a bare Qt Quick window"
+"$bench/bench_startup"

@@ -29,6 +29,7 @@ ApplicationWindow {
     Loader {
         id: screen
         anchors.fill: parent
+        focus: true
         sourceComponent: !AuthState.ready ? bootPage
                                           : AuthState.isLoggedIn ? homeScreen : loginScreen
     }
