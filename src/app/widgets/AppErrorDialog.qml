@@ -18,6 +18,12 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     padding: 24
+    width: Math.max(280 + leftPadding + rightPadding, implicitWidth)
+
+    // The scrim behind a modal dialog: dark in every theme.
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
     Material.background: Theme.colors.surfaceContainerHigh
 
     background: Rectangle {
