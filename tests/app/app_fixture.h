@@ -17,7 +17,11 @@
 class AppFixture {
 public:
     // `origin` is the server the client talks to; the default has nothing listening.
-    explicit AppFixture(const QString& origin = QStringLiteral("http://127.0.0.1:9")) {
+    // `keepTokensIn` keeps the session across fixtures (a restart); default: a fresh folder.
+    explicit AppFixture(const QString& origin = QStringLiteral("http://127.0.0.1:9"),
+                        const QString& keepTokensIn = {})
+        : m_tokenFolder(keepTokensIn.isEmpty() ? m_dir.filePath(QStringLiteral("token"))
+                                               : keepTokensIn) {
         qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
         AppOptions options;
@@ -31,7 +35,7 @@ public:
     [[nodiscard]] QString preferencesPath() const {
         return m_dir.filePath(QStringLiteral("config/kovalinth/preferences.json"));
     }
-    [[nodiscard]] QString tokenFolder() const { return m_dir.filePath(QStringLiteral("token")); }
+    [[nodiscard]] const QString& tokenFolder() const { return m_tokenFolder; }
     AppContext& context() { return *m_context; }
     AuthState& auth() { return m_context->auth(); }
     Dialogs& dialogs() { return m_context->dialogs(); }
@@ -54,6 +58,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_tokenFolder;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
