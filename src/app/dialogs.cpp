@@ -42,15 +42,7 @@ QCoro::Task<> Dialogs::showAppErrorDialog(QString message, QString title) {
     co_await present(std::move(request));
 }
 
-QList<DialogRequest> Dialogs::openRequests() const {
-    QList<DialogRequest> open = m_requests.values();
-    std::sort(open.begin(), open.end(),
-              [](const DialogRequest& a, const DialogRequest& b) { return a.id < b.id; });
-    return open;
-}
-
 void Dialogs::finish(int id, const QVariant& result) {
-    m_requests.remove(id);
     const QPointer<PendingDialog> pending = m_pending.take(id);
     if (!pending) return;
     pending->done = true;
@@ -62,7 +54,6 @@ QCoro::Task<QVariant> Dialogs::present(DialogRequest request) {
     request.id = m_nextId++;
     auto* pending = new PendingDialog(this);
     m_pending.insert(request.id, pending);
-    m_requests.insert(request.id, request);
 
     if (m_presenter) {
         m_presenter(request);

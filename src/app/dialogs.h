@@ -62,8 +62,6 @@ public:
 
     // Tests: answer requests here instead of in QML. The presenter may call finish() at once.
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
-    // Requests not yet finished, oldest first.
-    [[nodiscard]] QList<DialogRequest> openRequests() const;
 
     // QML calls this when the dialog with `id` has closed, however it was closed.
     Q_INVOKABLE void finish(int id, const QVariant& result = {});
@@ -77,5 +75,4 @@ private:
     Presenter m_presenter;
     int m_nextId = 1;
     QHash<int, QPointer<PendingDialog>> m_pending;
-    QHash<int, DialogRequest> m_requests;
 };

@@ -5,6 +5,7 @@
 #include "auth_state.h"
 #include "errors.h"
 #include "preferences.h"
+#include "test_files.h"
 #include "wait_for.h"
 
 #include <QDir>
@@ -121,10 +122,7 @@ private Q_SLOTS:
 
     void corruptPreferencesStillBoot() {
         Rig rig;
-        QFile file(rig.dir.filePath(QStringLiteral("preferences.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\x01garbage");
-        file.close();
+        writeFile(rig.dir.filePath(QStringLiteral("preferences.json")), "\x01garbage");
         rig.systemTheme = QStringLiteral("dark");
         waitOrThrow(rig.auth.boot());
         QVERIFY(rig.auth.ready());

@@ -4,6 +4,7 @@
 #include "preferences.h"
 #include "startup_entry.h"
 #include "startup_reconcile.h"
+#include "test_files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,10 +64,7 @@ private Q_SLOTS:
     void corruptPreferencesStillReconcile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{not json");
-        file.close();
+        writeFile(path, "{not json");
         Preferences preferences(path);
         FakeStartupEntry entry;
         reconcileStartupEntry(preferences, entry);

@@ -172,15 +172,6 @@ void addOperationRows() {
     for (const QString& name : operations().keys()) QTest::newRow(qPrintable(name)) << name;
 }
 
-QString failureOf(QCoro::Task<> task) {
-    try {
-        waitOrThrow(std::move(task));
-    } catch (const Failure& failure) {
-        return failure.textForm();
-    }
-    return {};
-}
-
 }  // namespace
 
 class TestApiOperations : public QObject {

@@ -8,15 +8,6 @@ namespace {
 
 const QByteArray userJson = R"({"id": 4, "name": "Ana", "email": "ana@x.com"})";
 
-QString failureOf(QCoro::Task<AppUser> task) {
-    try {
-        waitOrThrow(std::move(task));
-    } catch (const Failure& failure) {
-        return failure.textForm();
-    }
-    return {};
-}
-
 }  // namespace
 
 class TestApiSession : public QObject {

@@ -1,6 +1,7 @@
 // uploadMedia on the wire: the multipart body parsed back from the bytes received, a missing
 // file, and a large file streamed with low memory.
 #include "api_fixture.h"
+#include "test_files.h"
 #include "wait_for.h"
 
 #include <QFile>
@@ -79,11 +80,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("foto \"1\".png");
         const QByteArray content("\x89PNG\r\n\x1a\n\0\xff--x\r\n", 16);
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        writeFile(path, content);
         ApiFixture f;
         f.signIn("T0K");
         f.server.enqueue(CannedReply::json(201, messageJson));
@@ -139,10 +136,7 @@ private Q_SLOTS:
     void refusedUpload() {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.txt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("x");
-        file.close();
+        writeFile(path, "x");
         ApiFixture f;
         f.signIn("T0K");
         f.server.enqueue(CannedReply::json(413, R"({"message": "Arquivo muito grande"})"));

@@ -1,6 +1,7 @@
 // The multipart body byte for byte, and the device that streams it from disk.
 #include "errors.h"
 #include "multipart_body.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -23,10 +24,9 @@ protected:
 };
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
+    const QString path = dir.filePath(name);
+    writeFile(path, bytes);
+    return path;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Preferences: the JSON file's life cycle, including damaged files and failed writes.
 
 #include "errors.h"
+#include "test_files.h"
 #include "preferences.h"
 
 #include <QDir>
@@ -19,18 +20,6 @@ namespace {
 
 const QString kTheme = QStringLiteral("app-theme");
 const QString kStartup = QStringLiteral("startup_with_windows");
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
 
 QJsonObject readObject(const QString& path) {
     return QJsonDocument::fromJson(readFile(path)).object();

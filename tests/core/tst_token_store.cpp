@@ -4,6 +4,7 @@
 #include "file_token_store.h"
 #include "keychain_token_store.h"
 #include "stored_token.h"
+#include "test_files.h"
 #include "wait_for.h"
 
 #include <QDir>
@@ -113,11 +114,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, read);
         QTemporaryDir dir;
         FileTokenStore file(dir.path());
-        {
-            QFile raw(file.filePath());
-            QVERIFY(raw.open(QIODevice::WriteOnly));
-            raw.write(stored);
-        }
+        writeFile(file.filePath(), stored);
         QCOMPARE(waitOrThrow(file.read(api)), read);
 
         QMap<QString, QByteArray> entries{{"zelvorn_token", stored}};

@@ -1,6 +1,7 @@
 // The XDG autostart entry, in a temporary XDG_CONFIG_HOME.
 
 #include "errors.h"
+#include "test_files.h"
 #include "startup_entry.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@
 namespace {
 
 const QString kProgram = QStringLiteral("/opt/kovalinth/bin/kovalinth");
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
 
 }  // namespace
 

@@ -3,7 +3,10 @@
 // exception. QCoro 0.8's own waitFor() never returns when the task throws (the exception stays
 // inside the task and its loop is never quit), so tests that expect failures use this instead.
 
+#include "errors.h"
+
 #include <QCoroTask>
+#include <QString>
 
 #include <exception>
 #include <optional>
@@ -43,4 +46,15 @@ T waitOrThrow(QCoro::Task<T>&& task) {
         if (error) std::rethrow_exception(error);
         return std::move(*result);
     }
+}
+
+// The text form of the failure `task` ends in, or an empty text when it succeeds.
+template <typename T>
+QString failureOf(QCoro::Task<T> task) {
+    try {
+        waitOrThrow(std::move(task));
+    } catch (const Failure& failure) {
+        return failure.textForm();
+    }
+    return {};
 }
