@@ -18,7 +18,9 @@
 Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
 int main(int argc, char* argv[]) {
+    markStartupPhase("main");
     QGuiApplication app(argc, argv);
+    markStartupPhase("application");
     QGuiApplication::setApplicationName(QStringLiteral("Kovalinth"));
     QGuiApplication::setOrganizationName(QStringLiteral("Zelvorn"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KOVALINTH_VERSION));
@@ -58,13 +60,16 @@ int main(int argc, char* argv[]) {
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     AppContext context(options);
+    markStartupPhase("context");
 
     QQmlApplicationEngine engine;
+    markStartupPhase("engine");
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml")));
-    if (qEnvironmentVariableIntValue("KOVALINTH_STARTUP_MARKERS") == 1 && !engine.rootObjects().isEmpty()) {
+    markStartupPhase("root-loaded");
+    if (startupMarkersEnabled() && !engine.rootObjects().isEmpty()) {
         if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()))
             installStartupMarkers(*window, context.auth());
     }

@@ -20,7 +20,8 @@ Rectangle {
         enabled: !page.bootStarted
         function onFrameSwapped() {
             page.bootStarted = true
-            AuthState.startBoot()
+            // After the frame's own work is done: the boot may build the next screen at once.
+            Qt.callLater(AuthState.startBoot)
         }
     }
 }

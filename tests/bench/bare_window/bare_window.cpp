@@ -6,21 +6,36 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include <chrono>
 #include <cstdio>
 
+namespace {
+
+void mark(const char* phase) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stdout, "%s %.3f\n", phase, std::chrono::duration<double, std::milli>(now).count());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    mark("main");
     QGuiApplication app(argc, argv);
+    mark("application");
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
+    mark("engine");
     engine.load(QUrl(QStringLiteral("qrc:/bare/BareWindow.qml")));
+    mark("root-loaded");
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     bool marked = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&marked] {
         if (marked) return;
         marked = true;
-        std::fputs("first-frame\nsignin-shown\n", stdout);
-        std::fflush(stdout);
+        mark("first-frame");
+        mark("signin-shown");
     });
     return QGuiApplication::exec();
 }
