@@ -6,6 +6,7 @@
 
 #include "server_origin.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <memory>
@@ -49,3 +50,6 @@ private:
 
 // The theme code the operating system asks for, with the palette as the last word.
 QString systemThemeCode();
+
+// The window icon: one file per size, each read only when the window system asks for it.
+QIcon applicationIcon();

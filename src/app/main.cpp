@@ -2,59 +2,34 @@
 // the root view. Everything else lives in the kovalinth_app library.
 
 #include "app_context.h"
+#include "command_line.h"
 #include "startup_markers.h"
-#include "auth_state.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
-
 Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
 int main(int argc, char* argv[]) {
     markStartupPhase("main");
+    // The options come first, without the toolkit: help, version and a refused origin answer
+    // where no window system is reachable.
+    const CommandLine line =
+        parseCommandLine(commandLineArguments(argc, argv), qEnvironmentVariable("KOVALINTH_SERVER"));
+    if (line.action != CommandLine::Action::Start) return answerCommandLine(line);
+
     QGuiApplication app(argc, argv);
     markStartupPhase("application");
     QGuiApplication::setApplicationName(QStringLiteral("Kovalinth"));
     QGuiApplication::setOrganizationName(QStringLiteral("Zelvorn"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KOVALINTH_VERSION));
-    QGuiApplication::setWindowIcon(
-        QIcon(QStringLiteral(":/qt-project.org/imports/Kovalinth/assets/app-icon.png")));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Kovalinth: the attendants' desktop client of Zelvorn Sistemas."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption serverOption(
-        QStringLiteral("server"),
-        QStringLiteral("Server origin to use instead of %1 (https://host[:port]; http:// only "
-                       "for loopback hosts). Also read from KOVALINTH_SERVER.")
-            .arg(ServerOrigin::builtIn().text()),
-        QStringLiteral("ORIGIN"));
-    parser.addOption(serverOption);
-    parser.process(app);
+    QGuiApplication::setWindowIcon(applicationIcon());
 
     AppOptions options;
-    QString serverText = parser.value(serverOption);
-    if (serverText.isEmpty()) serverText = qEnvironmentVariable("KOVALINTH_SERVER");
-    if (!serverText.isEmpty()) {
-        const std::optional<ServerOrigin> origin = ServerOrigin::parse(serverText);
-        if (!origin) {
-            std::fprintf(stderr,
-                         "kovalinth: \"%s\" is not an accepted server origin: use "
-                         "https://host[:port], or http:// only for 127.0.0.1, ::1 or localhost.\n",
-                         qPrintable(serverText));
-            return 2;
-        }
-        options.origin = *origin;
-    }
+    if (line.origin) options.origin = *line.origin;
     options.executablePath = QCoreApplication::applicationFilePath();
     options.tokenFolder = qEnvironmentVariable("KOVALINTH_TOKEN_DIR");
 

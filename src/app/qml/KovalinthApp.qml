@@ -23,7 +23,7 @@ ApplicationWindow {
     Material.foreground: Theme.colors.onSurface
 
     FontLoader {
-        source: "qrc:/fonts/MaterialIcons-Regular.ttf"
+        source: "qrc:/fonts/MaterialIcons-Subset.ttf"
     }
 
     Loader {
