@@ -10,3 +10,8 @@
 #include <QCoroTask>
 
 QCoro::Task<bool> systemKeychainPresent();
+
+// Whether the system keychain still holds an entry of `service` and `key` that is locked, and so
+// out of reach of a removal: the Secret Service skips locked items when it deletes by attributes
+// and reports success. Windows: never (the Credential Manager has no locked state).
+QCoro::Task<bool> keychainEntryLocked(QString service, QString key);

@@ -75,6 +75,12 @@ QCoro::Task<> QtKeychainAccess::remove(QString key) {
     const QKeychain::Error error = co_await run(job);
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
         fail(error, text("Não foi possível apagar a sessão guardada neste computador: %1"));
+    // A locked keyring reports success without touching its locked entry.
+    const bool locked = co_await keychainEntryLocked(m_service, key);
+    if (locked) {
+        throw Failure(text("Não foi possível apagar a sessão guardada neste computador: o cofre "
+                           "de senhas do sistema está bloqueado."));
+    }
 }
 
 QCoro::Task<std::optional<QByteArray>> AbsentKeychain::read(QString) {

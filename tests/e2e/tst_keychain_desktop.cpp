@@ -14,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,8 +66,9 @@ public:
                        "<busconfig><type>session</type>"
                        "<listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
                        "<servicedir>%2</servicedir>"
-                       "<policy context=\"default\"><allow send_destination=\"*\"/>"
-                       "<allow own=\"*\"/></policy></busconfig>\n")
+                       "<policy context=\"default\">"
+                       "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
                        .arg(m_dir.path(), serviceDir())
                        .toUtf8());
         file.close();
@@ -247,10 +249,14 @@ private Q_SLOTS:
     void busTellsWhichKeychainsItOffers() {
         PrivateBus bus;
         QVERIFY(bus.start(m_dbusDaemon));
+        // What the first sign-in or start pays for the question: connecting, then asking.
+        QElapsedTimer timer;
+        timer.start();
         QDBusConnection connection = bus.connection();
         QVERIFY(connection.isConnected());
-
         BusKeychains found = waitOrThrow(keychainsOnBus(connection));
+        qInfo("connecting to the bus and asking it for keychains: %.2f ms",
+              timer.nsecsElapsed() / 1e6);
         QVERIFY(!found.secretService);
         QVERIFY(!found.kwallet);
 
@@ -368,6 +374,47 @@ private Q_SLOTS:
                      "cofre de senhas do sistema negou o acesso (ele pode estar bloqueado).")});
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("token/zelvorn_token"))));
         QCOMPARE(keyringEntry(env), QByteArray());
+    }
+
+    // Sign-out while the keyring is locked: the keyring reports the removal as done but keeps
+    // its locked entry. The session still ends in the window, the failure is told, and the
+    // removal is owed: no start restores the session, and the first start with the keyring
+    // unlocked again removes the token.
+    void signOutWhileTheKeyringIsLocked() {
+        requireKeyringTools();
+        PrivateBus bus;
+        QVERIFY(bus.start(m_dbusDaemon));
+        QTemporaryDir home;
+        const QProcessEnvironment env = desktopEnvironment(home.path(), bus.address);
+        const QDir tokenFolder(home.filePath(QStringLiteral("token")));
+        {
+            KeyringDaemon keyring;
+            QVERIFY2(keyring.start(m_keyringDaemon, env, bus, true), keyring.errors().constData());
+            const StepResult result = signIn(env, home.path());
+            QVERIFY2(result.state == QLatin1String("signed-in"), result.errors.constData());
+            QVERIFY(holdsThisServersToken(keyringEntry(env)));
+        }
+        {
+            KeyringDaemon keyring;
+            QVERIFY2(keyring.start(m_keyringDaemon, env, bus, false), keyring.errors().constData());
+            StepResult result = step(env, home.path(), {QStringLiteral("signout")});
+            QCOMPARE(result.state, QStringLiteral("signed-out"));
+            QCOMPARE(result.failures,
+                     QStringList{QStringLiteral(
+                         "Não foi possível apagar a sessão guardada neste computador: o cofre de "
+                         "senhas do sistema está bloqueado.")});
+            QVERIFY(tokenFolder.exists(QStringLiteral("zelvorn_token.pending-removal")));
+
+            result = step(env, home.path(), {QStringLiteral("start")});
+            QCOMPARE(result.state, QStringLiteral("signed-out"));
+        }
+        KeyringDaemon keyring;
+        QVERIFY2(keyring.start(m_keyringDaemon, env, bus, true), keyring.errors().constData());
+        const StepResult result = step(env, home.path(), {QStringLiteral("start")});
+        QCOMPARE(result.state, QStringLiteral("signed-out"));
+        QCOMPARE(keyringEntry(env), QByteArray());
+        QCOMPARE(tokenFolder.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
 private:

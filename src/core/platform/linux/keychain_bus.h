@@ -14,3 +14,7 @@ struct BusKeychains {
 // A disconnected bus offers nothing. A bus that does not answer its own queries in a few
 // seconds is taken to offer nothing either.
 QCoro::Task<BusKeychains> keychainsOnBus(QDBusConnection bus);
+
+// How many items of the Secret Service on `bus` match `attributes` and are locked. A bus without
+// a running Secret Service (it is not started for this question) has none.
+QCoro::Task<int> lockedSecretItems(QDBusConnection bus, QMap<QString, QString> attributes);

@@ -6,7 +6,9 @@
 #include "platform/linux/keychain_bus.h"
 
 #include <QCoroSignal>
+#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QLibrary>
@@ -73,4 +75,30 @@ QCoro::Task<BusKeychains> keychainsOnBus(QDBusConnection bus) {
 QCoro::Task<bool> systemKeychainPresent() {
     const BusKeychains found = co_await keychainsOnBus(QDBusConnection::sessionBus());
     co_return found.kwallet || (found.secretService && libsecretLoads());
+}
+
+QCoro::Task<int> lockedSecretItems(QDBusConnection bus, QMap<QString, QString> attributes) {
+    if (!bus.isConnected()) co_return 0;
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search.setArguments({QVariant::fromValue(attributes)});
+    search.setAutoStartService(false);
+    const QDBusPendingCall call = bus.asyncCall(search, kBusTimeoutMs);
+    if (!call.isFinished()) {
+        QDBusPendingCallWatcher watcher(call);
+        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    }
+    const QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> reply(call);
+    if (reply.isError()) co_return 0;
+    co_return static_cast<int>(reply.argumentAt<1>().size());
+}
+
+QCoro::Task<bool> keychainEntryLocked(QString service, QString key) {
+    // The attributes QtKeychain gives its Secret Service items.
+    const QMap<QString, QString> attributes{{QStringLiteral("user"), key},
+                                            {QStringLiteral("server"), service}};
+    const int locked = co_await lockedSecretItems(QDBusConnection::sessionBus(), attributes);
+    co_return locked > 0;
 }
