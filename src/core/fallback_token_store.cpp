@@ -123,31 +123,34 @@ QCoro::Task<> FallbackTokenStore::write(QString apiBase, QString token) {
 }
 
 QCoro::Task<> FallbackTokenStore::remove() {
+    // Both removals are noted as owed before either starts, so a program closed while the
+    // keychain still thinks it over leaves the note behind for the next start.
+    const bool keychainOwedBefore = m_owed.owes(Place::Keychain);
+    if (!m_keychainAbsent) m_owed.add(Place::Keychain);
+    m_owed.add(Place::File);
+
+    // The file first: it answers at once, the keychain may take its whole patience.
     QString failure;
+    bool fileRemoved = false;
+    try {
+        co_await m_file->remove();
+        fileRemoved = true;
+    } catch (const Failure& error) {
+        failure = error.textForm();
+    }
+    if (fileRemoved) m_owed.clear(Place::File);
+
     if (!m_keychainAbsent) {
         QString refusal;
         const Answer answer = co_await removeFromKeychain(&refusal);
-        if (answer == Answer::Done) {
+        if (answer == Answer::Done || (answer == Answer::Absent && !keychainOwedBefore)) {
             m_owed.clear(Place::Keychain);
-        } else if (answer == Answer::Late || answer == Answer::Refused) {
-            m_owed.add(Place::Keychain);
+        } else if (failure.isEmpty() && answer != Answer::Absent) {
             failure = answer == Answer::Refused
                           ? refusal
                           : text("Não foi possível apagar a sessão guardada neste computador: o "
                                  "cofre de senhas do sistema não respondeu a tempo.");
         }
-    }
-    QString fileFailure;
-    try {
-        co_await m_file->remove();
-    } catch (const Failure& error) {
-        fileFailure = error.textForm();
-    }
-    if (fileFailure.isEmpty()) {
-        m_owed.clear(Place::File);
-    } else {
-        m_owed.add(Place::File);
-        if (failure.isEmpty()) failure = fileFailure;
     }
     if (!failure.isEmpty()) throw Failure(failure);
 }

@@ -8,8 +8,8 @@
 // - write: into the keychain, then the file copy is removed; into the file when no keychain is
 //   there or it does not answer within `patience`. A keychain write that answers after that is
 //   undone, so the token is left in one place only. A keychain that refuses is an error.
-// - remove: from both, whichever holds the token; a place that fails is noted as owing the
-//   removal, and the first failure is thrown.
+// - remove: from both, whichever holds the token, the file first; both are noted as owing the
+//   removal until each has succeeded, and the first failure is thrown.
 //
 // A keychain found absent is not asked again during this run; one that did not answer in time
 // is not asked to read or store again either (it costs its waiting time once), but sign-out still

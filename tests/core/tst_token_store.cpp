@@ -312,6 +312,26 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(restart.store.pendingRemoval().path()));
     }
 
+    // The program is closed while the keychain still thinks over the sign-out: the file is
+    // already gone, and the next start finishes the keychain's removal before restoring.
+    void signOutCutShortIsFinishedAtTheNextStart() {
+        QTemporaryDir dir;
+        QMap<QString, QByteArray> entries;
+        waitOrThrow(FileTokenStore(dir.path()).write(api, "T0K"));
+        entries.insert("zelvorn_token", encodeStoredToken(api, "T0K"));
+        Run run(dir.path(), &entries);
+        run.keychain->delay = std::chrono::milliseconds(300);
+        QCoro::Task<> removal = run.store.remove();
+        QVERIFY(!QFile::exists(FileTokenStore(dir.path()).filePath()));
+        QVERIFY(run.store.pendingRemoval().owes(PendingTokenRemoval::Place::Keychain));
+
+        Run restart(dir.path(), &entries);
+        QCOMPARE(waitOrThrow(restart.store.read(api)), std::nullopt);
+        QVERIFY(entries.isEmpty());
+        QVERIFY(!QFile::exists(restart.store.pendingRemoval().path()));
+        waitOrThrow(std::move(removal));
+    }
+
     // Sign-out while the keychain refuses: the removal is owed and retried at every start before
     // any restore; until it succeeds the signed-out session is not restored.
     void refusedRemovalIsRetriedBeforeRestore() {
