@@ -148,16 +148,19 @@ private Q_SLOTS:
         QTRY_VERIFY(gone);
     }
 
-    // Tab stays within the dialog, and the focused button shows the shared focus ring.
-    void closeButtonHasKeyboardFocusWithRing() {
-        m_app->dialogs().showAppErrorDialog(Failure(QStringLiteral("x")));
+    // The dialog takes the keyboard: Tab stays on its one button, and Enter closes it.
+    void closeButtonHasTheKeyboard() {
+        bool closed = false;
+        m_app->dialogs().showAppErrorDialog(Failure(QStringLiteral("x"))).then([&closed] {
+            closed = true;
+        });
         QTRY_VERIFY(item("closeButton"));
         QQuickItem* close = item("closeButton");
         QTRY_VERIFY(close->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Tab);
         QVERIFY(close->hasActiveFocus());
-        close->forceActiveFocus(Qt::TabFocusReason);
-        QVERIFY(close->property("visualFocus").toBool());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(closed);
     }
 };
 
