@@ -23,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #ifndef KOVALINTH_KEYCHAIN_STEP_PATH
 #error "KOVALINTH_KEYCHAIN_STEP_PATH must name the step program"
 #endif
@@ -30,6 +34,11 @@
 namespace {
 
 const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+
+// The daemons started here die with this process, even when it crashes or is killed.
+void dieWithThisProcess(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 // Stops a process started here: SIGTERM, then SIGKILL when it lingers.
 void stopProcess(QProcess& process) {
@@ -72,6 +81,7 @@ public:
                        .arg(m_dir.path(), serviceDir())
                        .toUtf8());
         file.close();
+        dieWithThisProcess(m_daemon);
         m_daemon.start(daemon, {QStringLiteral("--config-file=") + config,
                                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted(10000)) return false;
@@ -136,6 +146,7 @@ public:
     bool start(const QString& program, const QProcessEnvironment& env, PrivateBus& bus,
                bool unlocked) {
         m_process.setProcessEnvironment(env);
+        dieWithThisProcess(m_process);
         QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
         if (unlocked) arguments << QStringLiteral("--unlock");
         m_process.start(program, arguments);
@@ -179,6 +190,7 @@ class TestKeychainDesktop : public QObject {
     StepResult step(const QProcessEnvironment& env, const QString& home, QStringList arguments) {
         QProcess process;
         process.setProcessEnvironment(env);
+        dieWithThisProcess(process);
         process.start(QStringLiteral(KOVALINTH_KEYCHAIN_STEP_PATH),
                       QStringList{m_server.origin, home} + arguments);
         StepResult result;
