@@ -4,8 +4,10 @@
 #include "app_theme.h"
 #include "auth_state.h"
 #include "dialogs.h"
+#include "fallback_token_store.h"
 #include "file_token_store.h"
 #include "http_client.h"
+#include "keychain_token_store.h"
 #include "preferences.h"
 #include "startup_entry.h"
 #include "startup_reconcile.h"
@@ -28,11 +30,27 @@ QIcon applicationIcon() {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         // With its size given, QIcon keeps the name and reads the file on first use.
-        icon.addFile(QStringLiteral(":/qt-project.org/imports/Kovalinth/assets/app-icon-%1.png").arg(size),
-                     QSize(size, size));
+        icon.addFile(
+            QStringLiteral(":/qt-project.org/imports/Kovalinth/assets/app-icon-%1.png").arg(size),
+            QSize(size, size));
     }
     return icon;
 }
+
+namespace {
+
+std::unique_ptr<TokenStore> tokenStoreFor(const AppOptions& options) {
+    if (options.tokenFolder.isEmpty() && !options.keychain) return TokenStore::createDefault();
+    std::unique_ptr<KeychainAccess> keychain =
+        options.keychain ? options.keychain() : std::make_unique<AbsentKeychain>();
+    auto file = options.tokenFolder.isEmpty()
+                    ? std::make_unique<FileTokenStore>()
+                    : std::make_unique<FileTokenStore>(options.tokenFolder);
+    return std::make_unique<FallbackTokenStore>(
+        std::make_unique<KeychainTokenStore>(std::move(keychain)), std::move(file));
+}
+
+}  // namespace
 
 AppContext::AppContext(const AppOptions& options)
     : m_preferences(std::make_unique<Preferences>(options.preferencesPath.isEmpty()
@@ -42,9 +60,7 @@ AppContext::AppContext(const AppOptions& options)
     reconcileStartupEntry(*m_preferences, *m_startupEntry);
 
     m_http = std::make_unique<HttpClient>();
-    m_tokens = options.tokenFolder.isEmpty()
-                   ? TokenStore::createDefault()
-                   : std::make_unique<FileTokenStore>(options.tokenFolder);
+    m_tokens = tokenStoreFor(options);
     m_api = std::make_unique<ApiService>(options.origin, *m_http, *m_tokens);
     m_auth = std::make_unique<AuthState>(*m_api, *m_preferences, &systemThemeCode);
     m_dialogs = std::make_unique<Dialogs>(nullptr);

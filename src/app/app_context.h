@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ApiService;
@@ -16,6 +17,7 @@ class AppTheme;
 class AuthState;
 class Dialogs;
 class HttpClient;
+class KeychainAccess;
 class Preferences;
 class StartupEntry;
 class TokenStore;
@@ -23,7 +25,10 @@ class TokenStore;
 struct AppOptions {
     ServerOrigin origin = ServerOrigin::builtIn();
     QString preferencesPath;  // empty: the per-user default
-    QString tokenFolder;      // empty: the system keychain, else a private file there
+    QString tokenFolder;      // the private token file's folder; empty: the per-user default
+    // The keychain asked before the token file. Empty: the system keychain, or none at all when
+    // tokenFolder is set (development runs and tests keep the session in that folder alone).
+    std::function<std::unique_ptr<KeychainAccess>()> keychain;
     QString executablePath;   // for the start-with-desktop entry
 };
 
