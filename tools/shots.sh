@@ -23,24 +23,32 @@ app="$build/bin/kovalinth"
 email=ana.lima@demo.test
 password=demo1234
 work=$(mktemp -d)
+# Every process started here is put in pids (never from inside a $(...) subshell, whose
+# variables the script does not see), so the exit ends each of them.
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# A free display number, picked by the X server itself.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=$display
-sleep 1
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 
-start_server() {  # prints the origin
+start_server() {  # start_server ARGS...: sets server_pid and origin
   local log="$work/server-$RANDOM.log"
   "$server" --port 0 --no-life "$@" >"$log" 2>&1 &
-  pids+=($!)
+  server_pid=$!
+  pids+=($server_pid)
   for _ in $(seq 100); do
-    local origin
     origin=$(grep -m1 -oE '^https?://[^ ]+' "$log" || true)
-    if [ -n "$origin" ]; then echo "$origin"; return; fi
+    [ -n "$origin" ] && return 0
     sleep 0.1
   done
   echo "demo server did not start" >&2; exit 1
@@ -57,14 +65,15 @@ for theme in dark light hc; do
 
   # A slow server and a stale stored session: the progress page stays while /auth/me waits,
   # and the sign-in takes long enough to see the busy button.
-  origin=$(start_server --delay-ms 2500)
+  start_server --delay-ms 2500
   printf '{"api":"%s/api","token":"stale-session"}' "$origin" >"$home/token/zelvorn_token"
   chmod 600 "$home/token/zelvorn_token"
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
     KOVALINTH_TOKEN_DIR=$home/token "$app" --server "$origin" >"$work/app-$theme.log" 2>&1 &
   app_pid=$!
   pids+=($app_pid)
-  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  wid=$(timeout 20 xdotool search --sync --name '^Kovalinth$' | head -n 1) || true
+  [ -n "$wid" ] || { cat "$work/app-$theme.log" >&2; echo "the window did not appear" >&2; exit 1; }
   sleep 1.2; shot "boot-$theme"
   sleep 3;   shot "signin-$theme"
 
@@ -77,6 +86,7 @@ for theme in dark light hc; do
   xdotool key Escape; sleep 0.5
   xdotool key ctrl+a; xdotool type --delay 15 "$password"; xdotool key Return
   sleep 3.5; shot "home-$theme"
-  kill "$app_pid" 2>/dev/null || true
+  kill "$app_pid" "$server_pid" 2>/dev/null || true
+  wait "$app_pid" "$server_pid" 2>/dev/null || true
 done
 echo "done"

@@ -26,17 +26,6 @@ QString systemThemeCode() {
     return themeCodeFor({false, dark});
 }
 
-QIcon applicationIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        // With its size given, QIcon keeps the name and reads the file on first use.
-        icon.addFile(
-            QStringLiteral(":/qt-project.org/imports/Kovalinth/assets/app-icon-%1.png").arg(size),
-            QSize(size, size));
-    }
-    return icon;
-}
-
 namespace {
 
 std::unique_ptr<TokenStore> tokenStoreFor(const AppOptions& options) {

@@ -6,7 +6,6 @@
 
 #include "server_origin.h"
 
-#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -55,6 +54,3 @@ private:
 
 // The theme code the operating system asks for, with the palette as the last word.
 QString systemThemeCode();
-
-// The window icon: one file per size, each read only when the window system asks for it.
-QIcon applicationIcon();

@@ -2,6 +2,7 @@
 // the root view. Everything else lives in the kovalinth_app library.
 
 #include "app_context.h"
+#include "app_icon.h"
 #include "command_line.h"
 #include "startup_markers.h"
 
@@ -34,6 +35,10 @@ int main(int argc, char* argv[]) {
     options.tokenFolder = qEnvironmentVariable("KOVALINTH_TOKEN_DIR");
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Text drawn as the desktop draws it (hinted glyphs at their size) rather than from distance
+    // fields: crisper at the fixed sizes of this interface, and a new font or size costs a glyph
+    // cache instead of a distance field per glyph, which is much of the first frame's work.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     AppContext context(options);
     markStartupPhase("context");
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -38,7 +39,9 @@ void markStartupPhase(const char* phase) {
     if (!startupMarkersEnabled()) return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const double ms = std::chrono::duration<double, std::milli>(now).count();
-    std::fprintf(stdout, "%s %.3f\n", phase, ms);
+    // The processor time of the whole process so far (every thread), where the clock exists.
+    const double cpuMs = double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+    std::fprintf(stdout, "%s %.3f %.3f\n", phase, ms, cpuMs);
     std::fflush(stdout);
 }
 

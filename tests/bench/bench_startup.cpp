@@ -4,11 +4,17 @@
 // private memory (smaps_rollup) once the sign-in screen is shown, side by side with their
 // ratios. Prints figures; never fails on a time.
 //
-//   bench_startup [--rounds N] [--platform offscreen|xcb] [--keychain]
+//   bench_startup [--rounds N] [--platform offscreen|xcb] [--keychain] [--cold-caches]
+//                 [--app PATH]
 //
 // The platform plugin is passed on to both programs (xcb needs DISPLAY). --keychain lets the app
 // use the system keychain over the session bus of the environment (DBUS_SESSION_BUS_ADDRESS; the
 // caller provides a private one) instead of a token folder, so its look-up counts.
+//
+// Every run starts with a fresh home (no preferences, no token: signed out). The cache folder
+// (compiled QML, shader caches) is kept across one program's runs, as on a user's machine from
+// the second start on; --cold-caches gives every run an empty one, a first start. --app runs
+// another build of the app (an earlier one, to compare) in place of this build's.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,17 +31,24 @@
 namespace {
 
 struct Options {
+    QString app = QStringLiteral(KOVALINTH_APP_PATH);
     int rounds = 7;
     QString platform = QStringLiteral("offscreen");
     bool keychain = false;
+    bool coldCaches = false;
 };
 
 struct Run {
-    QMap<QString, double> phaseMs;  // since launch
-    double privateKb = -1;
+    QMap<QString, double> phaseMs;     // since launch
+    QMap<QString, double> phaseCpuMs;  // processor time used by then, all threads
+    double privateKb = -1;       // clean and dirty
+    double privateDirtyKb = -1;  // written pages alone
 
     [[nodiscard]] double at(const char* phase) const {
         return phaseMs.value(QString::fromLatin1(phase), -1);
+    }
+    [[nodiscard]] double cpuAt(const char* phase) const {
+        return phaseCpuMs.value(QString::fromLatin1(phase), -1);
     }
 };
 
@@ -45,37 +58,55 @@ double steadyMs() {
         .count();
 }
 
-double privateKb(qint64 pid) {
+// The private memory of the process: clean pages count only while no other process maps the
+// same file (a library another Qt program on the machine has loaded is not counted), so the
+// dirty part, what the process wrote, is given on its own as well.
+void readPrivateMemory(qint64 pid, Run& run) {
     QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    double total = 0;
+    if (!file.open(QIODevice::ReadOnly)) return;
+    double clean = 0, dirty = 0;
     for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-            total += line.simplified().split(' ').value(1).toDouble();
+        const double kb = line.simplified().split(' ').value(1).toDouble();
+        if (line.startsWith("Private_Clean:")) clean += kb;
+        if (line.startsWith("Private_Dirty:")) dirty += kb;
     }
-    return total;
+    run.privateKb = clean + dirty;
+    run.privateDirtyKb = dirty;
 }
 
-// Reads "<phase> <steady ms>" lines into `run`, relative to `launchMs`.
+// Reads "<phase> <steady ms> <cpu ms>" lines into `run`, times relative to `launchMs`. A bare
+// "<phase>" line (earlier builds of the app) counts when it is read, with no processor time.
 void readMarkers(const QByteArray& output, double launchMs, Run& run) {
-    for (const QByteArray& line : output.split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() != 2) continue;
-        bool ok = false;
+    const QList<QByteArray> lines = output.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {  // complete lines only
+        const QList<QByteArray> parts = lines[i].trimmed().split(' ');
+        if (parts.size() == 1 && !parts[0].isEmpty() &&
+            !run.phaseMs.contains(QString::fromLatin1(parts[0]))) {
+            run.phaseMs.insert(QString::fromLatin1(parts[0]), steadyMs() - launchMs);
+            continue;
+        }
+        if (parts.size() != 3) continue;
+        bool ok = false, cpuOk = false;
         const double ms = parts[1].toDouble(&ok);
-        if (ok && !run.phaseMs.contains(QString::fromLatin1(parts[0])))
-            run.phaseMs.insert(QString::fromLatin1(parts[0]), ms - launchMs);
+        const double cpu = parts[2].toDouble(&cpuOk);
+        const QString phase = QString::fromLatin1(parts[0]);
+        if (ok && cpuOk && !run.phaseMs.contains(phase)) {
+            run.phaseMs.insert(phase, ms - launchMs);
+            run.phaseCpuMs.insert(phase, cpu);
+        }
     }
 }
 
-Run runOnce(const QString& program, const QStringList& args, const Options& options) {
+Run runOnce(const QString& program, const QStringList& args, const QString& cacheFolder,
+            const Options& options) {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), options.platform);
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"),
+               options.coldCaches ? home.path() + QStringLiteral("/cache") : cacheFolder);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     env.insert(QStringLiteral("KOVALINTH_STARTUP_MARKERS"), QStringLiteral("1"));
     if (options.keychain) {
@@ -101,7 +132,7 @@ Run runOnce(const QString& program, const QStringList& args, const Options& opti
     if (run.at("signin-shown") >= 0) {
         // Let the frame settle before reading the memory.
         QThread::msleep(300);
-        run.privateKb = privateKb(process.processId());
+        readPrivateMemory(process.processId(), run);
     }
     process.kill();
     process.waitForFinished(5000);
@@ -122,6 +153,12 @@ double medianAt(const std::vector<Run>& runs, const char* phase) {
     return median(values);
 }
 
+double medianCpuAt(const std::vector<Run>& runs, const char* phase) {
+    std::vector<double> values;
+    for (const Run& run : runs) values.push_back(run.cpuAt(phase));
+    return median(values);
+}
+
 Options parse(const QStringList& args) {
     Options options;
     for (int i = 1; i < args.size(); ++i) {
@@ -131,6 +168,10 @@ Options parse(const QStringList& args) {
             options.platform = args[++i];
         else if (args[i] == QLatin1String("--keychain"))
             options.keychain = true;
+        else if (args[i] == QLatin1String("--app") && i + 1 < args.size())
+            options.app = args[++i];
+        else if (args[i] == QLatin1String("--cold-caches"))
+            options.coldCaches = true;
         else if (args[i].toInt() > 0)  // the old form: the number of rounds alone
             options.rounds = args[i].toInt();
     }
@@ -142,40 +183,48 @@ Options parse(const QStringList& args) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const Options options = parse(app.arguments());
-    const QString appPath = QStringLiteral(KOVALINTH_APP_PATH);
+    const QString appPath = options.app;
     const QString barePath = QStringLiteral(KOVALINTH_BARE_PATH);
     const QStringList appArgs = {QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:9")};
 
-    // Warm the file cache for both programs' libraries, then run them in turns.
-    runOnce(barePath, {}, options);
-    runOnce(appPath, appArgs, options);
+    // Warm the file cache for both programs' libraries (and their cache folders), then run them
+    // in turns.
+    const QTemporaryDir appCache, bareCache;
+    runOnce(barePath, {}, bareCache.path(), options);
+    runOnce(appPath, appArgs, appCache.path(), options);
     std::vector<Run> apps, bares;
     for (int i = 0; i < options.rounds; ++i) {
-        bares.push_back(runOnce(barePath, {}, options));
-        apps.push_back(runOnce(appPath, appArgs, options));
+        bares.push_back(runOnce(barePath, {}, bareCache.path(), options));
+        apps.push_back(runOnce(appPath, appArgs, appCache.path(), options));
     }
 
     const QByteArray setting =
-        (options.platform + (options.keychain ? QStringLiteral(", session bus and keychain")
-                                              : QStringLiteral(", token folder, no bus")))
+        (options.platform +
+         (options.keychain ? QStringLiteral(", bus, keychain") : QStringLiteral(", no bus")) +
+         (options.coldCaches ? QStringLiteral(", cold caches") : QString()))
             .toUtf8();
-    std::printf("start-up (median of %d, %s)%*s app           bare window\n", options.rounds,
-                setting.constData(), std::max(1, 26 - int(setting.size())), "");
+    std::printf("start-up: %s, median of %d runs\n", setting.constData(), options.rounds);
+    std::printf("%-34s %14s %14s\n", "", "app", "bare window");
     auto row = [](const char* what, double app, double bare, const char* unit) {
         if (bare > 0 && app > 0)
-            std::printf("%-34s %10.1f %s %10.1f %s   ratio %.2fx\n", what, app, unit, bare, unit,
-                        app / bare);
+            std::printf("%-34s %10.1f %-3s %10.1f %-3s   ratio %.2fx\n", what, app, unit, bare,
+                        unit, app / bare);
         else if (app > 0)
-            std::printf("%-34s %10.1f %s %13s\n", what, app, unit, "-");
+            std::printf("%-34s %10.1f %-3s %14s\n", what, app, unit, "-");
     };
     row("cold start to first frame", medianAt(apps, "first-frame"), medianAt(bares, "first-frame"),
         "ms");
     row("cold start to sign-in screen shown", medianAt(apps, "signin-shown"),
         medianAt(bares, "signin-shown"), "ms");
-    std::vector<double> appMem, bareMem;
+    row("processor time to sign-in screen", medianCpuAt(apps, "signin-shown"),
+        medianCpuAt(bares, "signin-shown"), "ms");
+    std::vector<double> appMem, bareMem, appDirty, bareDirty;
     for (const Run& run : apps) appMem.push_back(run.privateKb);
     for (const Run& run : bares) bareMem.push_back(run.privateKb);
+    for (const Run& run : apps) appDirty.push_back(run.privateDirtyKb);
+    for (const Run& run : bares) bareDirty.push_back(run.privateDirtyKb);
     row("private memory at sign-in screen", median(appMem) / 1024, median(bareMem) / 1024, "MiB");
+    row("  of which written (dirty)", median(appDirty) / 1024, median(bareDirty) / 1024, "MiB");
 
     // Every phase either program marked, in the order of the app's medians.
     std::vector<std::pair<double, QString>> phases;
@@ -193,12 +242,17 @@ int main(int argc, char* argv[]) {
         }
     }
     std::sort(phases.begin(), phases.end());
-    std::printf("  phases (median ms since launch)          app    bare window\n");
+    std::printf("phases, medians in ms since launch (processor time used by then)\n");
     for (const auto& [ms, phase] : phases) {
         const QByteArray name = phase.toLatin1();
+        const double app = medianAt(apps, name.constData());
         const double bare = medianAt(bares, name.constData());
-        std::printf("    %-34s %7.1f", name.constData(), medianAt(apps, name.constData()));
-        if (bare >= 0) std::printf("    %7.1f", bare);
+        std::printf("  %-26s", name.constData());
+        if (app >= 0)
+            std::printf(" %8.1f (%6.1f)", app, medianCpuAt(apps, name.constData()));
+        else
+            std::printf(" %17s", "-");
+        if (bare >= 0) std::printf(" %8.1f (%6.1f)", bare, medianCpuAt(bares, name.constData()));
         std::printf("\n");
     }
     return 0;

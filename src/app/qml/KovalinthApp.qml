@@ -26,25 +26,14 @@ ApplicationWindow {
         source: "qrc:/fonts/MaterialIcons-Subset.ttf"
     }
 
+    // Each screen by its file, so a screen's types are loaded when it is first shown, not all
+    // of them before the first frame.
     Loader {
         id: screen
         anchors.fill: parent
         focus: true
-        sourceComponent: !AuthState.ready ? bootPage
-                                          : AuthState.isLoggedIn ? homeScreen : loginScreen
-    }
-
-    Component {
-        id: bootPage
-        BootPage {}
-    }
-    Component {
-        id: loginScreen
-        LoginScreen {}
-    }
-    Component {
-        id: homeScreen
-        HomeScreen {}
+        source: !AuthState.ready ? "BootPage.qml"
+                                 : AuthState.isLoggedIn ? "HomeScreen.qml" : "LoginScreen.qml"
     }
 
     DialogHost {}

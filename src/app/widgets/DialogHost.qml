@@ -1,76 +1,51 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs as NativeDialogs
 import Kovalinth
 
-// Opens the dialogs that C++ asks for (Dialogs) over the whole window: one component per kind.
-// It tells Dialogs which kinds it draws, so a kind without a component resolves at once instead
-// of leaving its caller waiting.
+// Opens the dialogs that C++ asks for (Dialogs) over the whole window: one view per kind.
+// It tells Dialogs which kinds it draws, so a kind without a view resolves at once instead of
+// leaving its caller waiting. Each view is named by its file and compiled at the first request
+// of its kind, so the window's first frame does not wait for every dialog's types.
 Item {
     id: host
 
-    readonly property var components: {
+    readonly property var files: {
         let map = {}
-        map[Dialogs.ErrorDialog] = errorDialog
-        map[Dialogs.ConfirmDialog] = confirmDialog
-        map[Dialogs.ChoiceDialog] = choiceDialog
-        map[Dialogs.SnackBar] = snackBar
-        map[Dialogs.OpenFileDialog] = openFileDialog
+        map[Dialogs.ErrorDialog] = "AppErrorDialog.qml"
+        map[Dialogs.ConfirmDialog] = "ConfirmDialog.qml"
+        map[Dialogs.ChoiceDialog] = "ChoiceDialog.qml"
+        map[Dialogs.SnackBar] = "SnackBar.qml"
+        map[Dialogs.OpenFileDialog] = "NativeFileDialog.qml"
         return map
     }
+    property var components: ({})
 
-    Component.onCompleted: Dialogs.setHostKinds(Object.keys(components).map(Number))
+    function componentFor(kind: int) {
+        if (!components[kind])
+            components[kind] = Qt.createComponent(files[kind])
+        return components[kind]
+    }
 
-    Component {
-        id: errorDialog
-        AppErrorDialog {}
-    }
-    Component {
-        id: confirmDialog
-        ConfirmDialog {}
-    }
-    Component {
-        id: choiceDialog
-        ChoiceDialog {}
-    }
-    Component {
-        id: snackBar
-        SnackBar {}
-    }
-    Component {
-        id: openFileDialog
-        NativeDialogs.FileDialog {
-            required property int requestId
-            required property string titleText
-            required property string messageText
-            property var requestOptions: ({})
-            property bool reported: false
-
-            function report(url) {
-                if (reported)
-                    return
-                reported = true
-                Dialogs.finish(requestId, url)
-                destroy()
-            }
-
-            title: titleText
-            fileMode: NativeDialogs.FileDialog.OpenFile
-            nameFilters: requestOptions.nameFilters ?? []
-            onAccepted: report(selectedFile)
-            onRejected: report(undefined)
-        }
-    }
+    Component.onCompleted: Dialogs.setHostKinds(Object.keys(files).map(Number))
 
     Connections {
         target: Dialogs
         function onRequested(id: int, kind: int, title: string, message: string, options: var) {
-            const dialog = host.components[kind].createObject(host.Overlay.overlay, {
-                requestId: id,
-                titleText: title,
-                messageText: message,
-                requestOptions: options
-            })
+            const component = host.componentFor(kind)
+            const dialog = component.status === Component.Ready
+                ? component.createObject(host.Overlay.overlay, {
+                    requestId: id,
+                    titleText: title,
+                    messageText: message,
+                    requestOptions: options
+                })
+                : null
+            if (!dialog) {
+                // Never leave the caller waiting on a view that could not be built.
+                console.error("dialog view", host.files[kind], "failed:", component.errorString())
+                Dialogs.finish(id)
+                return
+            }
             dialog.open()
         }
     }

@@ -8,12 +8,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 void mark(const char* phase) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stdout, "%s %.3f\n", phase, std::chrono::duration<double, std::milli>(now).count());
+    std::fprintf(stdout, "%s %.3f %.3f\n", phase,
+                 std::chrono::duration<double, std::milli>(now).count(),
+                 double(std::clock()) * 1000.0 / CLOCKS_PER_SEC);
     std::fflush(stdout);
 }
 
