@@ -37,15 +37,21 @@ Item {
         id: snackBar
         SnackBar {}
     }
+    // The native dialog has an `options` property of its own (final): the request's fields sit
+    // on a holder around it.
     Component {
         id: openFileDialog
-        NativeDialogs.FileDialog {
+        Item {
+            id: request
             required property int requestId
             required property string titleText
             required property string messageText
             property var options: ({})
             property bool reported: false
 
+            function open() {
+                picker.open()
+            }
             function report(url) {
                 if (reported)
                     return
@@ -54,11 +60,14 @@ Item {
                 destroy()
             }
 
-            title: titleText
-            fileMode: NativeDialogs.FileDialog.OpenFile
-            nameFilters: options.nameFilters ?? []
-            onAccepted: report(selectedFile)
-            onRejected: report(undefined)
+            NativeDialogs.FileDialog {
+                id: picker
+                title: request.titleText
+                fileMode: NativeDialogs.FileDialog.OpenFile
+                nameFilters: request.options.nameFilters ?? []
+                onAccepted: request.report(selectedFile)
+                onRejected: request.report(undefined)
+            }
         }
     }
 
