@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ./run shots: screenshots of the real window under Xvfb against the demo server, in the three
-# themes: the progress page, the sign-in screen empty, busy and with the error dialog, and the
-# inbox frame after signing in. Written to shots/ (or $SHOTS_DIR).
+# themes: the progress page, the sign-in screen empty, busy and with the error dialog, the
+# inbox after signing in, and the inbox views: each tab, a search, a ticket open beside the
+# list at 1280 px, the single pane at 800 px, and the error view once the server has stopped.
+# Written to shots/ (or $SHOTS_DIR).
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,6 +49,7 @@ start_server() {  # prints the origin
 }
 
 shot() { import -window root "$out/$1.png"; echo "  $out/$1.png"; }
+wshot() { import -window "$wid" "$out/$1.png"; echo "  $out/$1.png"; }  # the window alone
 
 for theme in dark light hc; do
   echo "theme $theme"
@@ -77,6 +80,39 @@ for theme in dark light hc; do
   xdotool key Escape; sleep 0.5
   xdotool key ctrl+a; xdotool type --delay 15 "$password"; xdotool key Return
   sleep 3.5; shot "home-$theme"
+  kill "$app_pid" 2>/dev/null || true
+
+  # The inbox against a prompt server, signed in with a session taken over the wire.
+  origin=$(start_server)
+  server_pid=${pids[-1]}
+  token=$(curl -s -H 'Content-Type: application/json' -H 'Accept: application/json' \
+    -d "{\"email\":\"$email\",\"password\":\"$password\"}" "$origin/api/auth/login" |
+    python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')
+  printf '{"api":"%s/api","token":"%s"}' "$origin" "$token" >"$home/token/zelvorn_token"
+  chmod 600 "$home/token/zelvorn_token"
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
+    KOVALINTH_TOKEN_DIR=$home/token "$app" --server "$origin" >"$work/inbox-$theme.log" 2>&1 &
+  app_pid=$!
+  pids+=($app_pid)
+  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  xdotool windowmove "$wid" 0 0; xdotool windowsize "$wid" 1280 800
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  sleep 3; wshot "inbox-open-1280-$theme"
+  tab() { xdotool mousemove --window "$wid" $((48 + 96 * $1)) 90 click 1; sleep 1.5; }
+  tab 1; wshot "inbox-queue-1280-$theme"
+  tab 2; wshot "inbox-pending-1280-$theme"
+  tab 3; wshot "inbox-closed-1280-$theme"
+  tab 0
+  xdotool mousemove --window "$wid" 200 230 click 1; sleep 1.5; wshot "inbox-selected-1280-$theme"
+  xdotool key ctrl+f; xdotool type --delay 20 "ma"; sleep 0.8; wshot "inbox-search-1280-$theme"
+  xdotool type --delay 20 "zzz"; sleep 0.8; wshot "inbox-search-empty-1280-$theme"
+  xdotool key ctrl+a BackSpace
+  xdotool windowsize "$wid" 800 800; sleep 1.5; wshot "inbox-open-800-$theme"
+  tab 1; wshot "inbox-queue-800-$theme"
+  tab 0
+  kill "$server_pid" 2>/dev/null || true; sleep 0.5
+  xdotool key F5; sleep 1.5; wshot "inbox-error-dialog-800-$theme"
+  xdotool key Escape; sleep 0.8; wshot "inbox-error-800-$theme"
   kill "$app_pid" 2>/dev/null || true
 done
 echo "done"

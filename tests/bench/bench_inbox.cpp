@@ -55,6 +55,12 @@ double percentile(std::vector<double> values, double p) {
     return values[at];
 }
 
+// Waits for `done` (events processed meanwhile); false after `ms`.
+template <typename F>
+bool waitUntil(F done, int ms) {
+    return QTest::qWaitFor(done, ms);
+}
+
 void settle(int ms = 300) {
     QTest::qWait(ms);
 }
@@ -76,7 +82,8 @@ int main(int argc, char** argv) {
     QQuickWindow* window = fixture.loadRoot();
     if (!window) return 1;
     window->resize(1280, 800);
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.find(QStringLiteral("emailField")), 20000);
+    if (!waitUntil([&] { return fixture.find(QStringLiteral("emailField")) != nullptr; }, 20000))
+        return 1;
     settle(500);
     const double signedOut = privateMiB();
 
@@ -84,9 +91,13 @@ int main(int argc, char** argv) {
                                                           QString::fromLatin1(kDemoPassword)));
     waitOrThrow(fixture.auth().onLogin(user));
     HomeScreenState* state = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((state = window->findChild<HomeScreenState*>()), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(state->allTickets().rowCount() >= 10000, 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 20000);
+    if (!waitUntil([&] { return (state = window->findChild<HomeScreenState*>()) != nullptr; },
+                   20000) ||
+        !waitUntil([&] { return state->allTickets().rowCount() >= 10000 && !state->loading(); },
+                   60000)) {
+        std::fprintf(stderr, "bench_inbox: the inbox did not load\n");
+        return 1;
+    }
     settle(500);
     const double signedIn = privateMiB();
     std::printf("tickets in the open tab: %d\n", state->allTickets().rowCount());
@@ -101,15 +112,18 @@ int main(int argc, char** argv) {
                                   QStringLiteral("ana costa"), QStringLiteral("entrega"),
                                   QStringLiteral("olá"),    QStringLiteral("x")};
     std::vector<double> keystrokes;
+    std::vector<double> keystrokeCpu;
     QSignalSpy frames(window, &QQuickWindow::frameSwapped);
     QElapsedTimer clock;
     const auto stroke = [&](Qt::Key key, const QString& text) {
         frames.clear();
+        const double cpuStart = threadCpuMs();
         clock.start();
         QTest::sendKeyEvent(QTest::Click, window, key, text, Qt::NoModifier);
         window->requestUpdate();
         if (frames.isEmpty()) frames.wait(200);
         keystrokes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        keystrokeCpu.push_back(threadCpuMs() - cpuStart);
     };
     while (keystrokes.size() < 240) {
         for (const QString& word : searches) {
@@ -121,6 +135,9 @@ int main(int argc, char** argv) {
                 "max %.2f ms\n",
                 keystrokes.size(), percentile(keystrokes, 0.5), percentile(keystrokes, 0.99),
                 percentile(keystrokes, 1.0));
+    std::printf("  of which GUI thread CPU: median %.2f ms, p99 %.2f ms (the rest waits for the "
+                "next frame tick)\n",
+                percentile(keystrokeCpu, 0.5), percentile(keystrokeCpu, 0.99));
     settle();
 
     // Silent loads, from the answers' arrival to the end of the load.

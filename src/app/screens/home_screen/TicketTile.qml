@@ -1,11 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Kovalinth
 
 // One ticket of the inbox list: avatar, name and age, the last message and the sector chip,
 // and at the end the queue position and, in the queue tab, the two arrows. Anchors only: rows
-// are made and remade as the list scrolls.
+// are made and remade as the list scrolls and the search changes, so they stay light: plain
+// Text, and the arrows only in the queue tab. (Not `pragma ComponentBehavior: Bound`: Qt 6.4
+// refuses a bound component in a Loader.)
 Item {
     id: tile
 
@@ -59,7 +60,7 @@ Item {
         initials: tile.initials
     }
 
-    Label {
+    Text {
         id: name
         anchors.left: avatar.right
         anchors.leftMargin: 12
@@ -74,7 +75,7 @@ Item {
         font.pixelSize: 15
         font.weight: Font.DemiBold
     }
-    Label {
+    Text {
         id: ageText
         objectName: "age"
         anchors.right: trailing.left
@@ -85,7 +86,7 @@ Item {
         font.pixelSize: 12
     }
 
-    Label {
+    Text {
         id: message
         anchors.left: name.left
         anchors.right: chip.visible ? chip.left : trailing.left
@@ -113,7 +114,7 @@ Item {
         color: Theme.highContrast ? "transparent" : Theme.colors.secondaryContainer
         border.width: Theme.highContrast ? 1 : 0
         border.color: Theme.colors.outline
-        Label {
+        Text {
             id: chipText
             anchors.fill: parent
             anchors.leftMargin: 6
@@ -134,7 +135,7 @@ Item {
         anchors.rightMargin: tile.inQueue ? 4 : 16
         anchors.verticalCenter: parent.verticalCenter
         spacing: 0
-        Label {
+        Text {
             objectName: "position"
             anchors.verticalCenter: parent.verticalCenter
             visible: tile.positionText.length > 0
@@ -144,19 +145,24 @@ Item {
             font.pixelSize: 14
             font.bold: true
         }
-        ArrowButton {
-            objectName: "moveUpButton"
-            visible: tile.inQueue
-            iconName: "arrow_upward"
-            tip: qsTr("Subir na fila")
-            onClicked: tile.moveUpClicked()
-        }
-        ArrowButton {
-            objectName: "moveDownButton"
-            visible: tile.inQueue
-            iconName: "arrow_downward"
-            tip: qsTr("Descer na fila")
-            onClicked: tile.moveDownClicked()
+        // The arrows exist only in the queue tab: the other tabs' rows stay light.
+        Loader {
+            active: tile.inQueue
+            visible: active
+            sourceComponent: Row {
+                ArrowButton {
+                    objectName: "moveUpButton"
+                    iconName: "arrow_upward"
+                    tip: qsTr("Subir na fila")
+                    onClicked: tile.moveUpClicked()
+                }
+                ArrowButton {
+                    objectName: "moveDownButton"
+                    iconName: "arrow_downward"
+                    tip: qsTr("Descer na fila")
+                    onClicked: tile.moveDownClicked()
+                }
+            }
         }
     }
 

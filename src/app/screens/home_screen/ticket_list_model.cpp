@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <set>
 
 namespace {
 
@@ -120,19 +119,28 @@ void TicketListModel::replace(const QList<Ticket>& fresh) {
 }
 
 void TicketListModel::update(const QList<Ticket>& listed) {
+    QHash<qint64, int> freshPlace;
+    freshPlace.reserve(listed.size());
+    for (int place = 0; place < listed.size(); ++place)
+        if (!freshPlace.contains(listed[place].id)) freshPlace.insert(listed[place].id, place);
+    if (freshPlace.size() == listed.size()) {
+        apply(listed, freshPlace);
+        return;
+    }
     // A ticket listed twice would break the id index: its first place counts.
     QList<Ticket> fresh;
-    QHash<qint64, int> freshPlace;
-    fresh.reserve(listed.size());
-    freshPlace.reserve(listed.size());
-    for (const Ticket& ticket : listed) {
-        if (freshPlace.contains(ticket.id)) continue;
-        freshPlace.insert(ticket.id, int(fresh.size()));
-        fresh.append(ticket);
-    }
+    fresh.reserve(freshPlace.size());
+    for (int place = 0; place < listed.size(); ++place)
+        if (freshPlace.value(listed[place].id) == place) fresh.append(listed[place]);
+    freshPlace.clear();
+    for (int place = 0; place < fresh.size(); ++place) freshPlace.insert(fresh[place].id, place);
+    apply(fresh, freshPlace);
+}
+
+void TicketListModel::apply(const QList<Ticket>& fresh, const QHash<qint64, int>& freshPlace) {
     const QDateTime now = m_clock();
     removeMissing(freshPlace);
-    reorder(freshPlace);
+    reorder(fresh, freshPlace);
     insertNew(fresh, now);
     changeRows(fresh, now);
 }
@@ -157,7 +165,7 @@ void TicketListModel::removeMissing(const QHash<qint64, int>& freshPlace) {
     if (lowest >= 0) reindex(lowest);
 }
 
-void TicketListModel::reorder(const QHash<qint64, int>& freshPlace) {
+void TicketListModel::reorder(const QList<Ticket>& fresh, const QHash<qint64, int>& freshPlace) {
     // Every row is listed now. Rows on the longest run already in the new order stay; the
     // others move, in the new order, each right after the nearest row placed before it.
     std::vector<int> newPlaces(size_t(m_rows.size()));
@@ -193,28 +201,25 @@ void TicketListModel::reorder(const QHash<qint64, int>& freshPlace) {
         return;
     }
 
-    std::vector<int> movers;  // fresh places of the moving rows
-    std::set<int> placed;     // fresh places of the rows already in order
-    for (size_t row = 0; row < stays.size(); ++row) {
-        if (stays[row])
-            placed.insert(newPlaces[row]);
-        else
-            movers.push_back(newPlaces[row]);
-    }
+    // The staying rows' fresh places rise with their rows. Movers go in rising order, so the
+    // row a mover follows is the nearer of the staying row before it and the last mover.
+    std::vector<int> movers;
+    std::vector<int> staying;
+    for (size_t row = 0; row < stays.size(); ++row)
+        (stays[row] ? staying : movers).push_back(newPlaces[row]);
     std::sort(movers.begin(), movers.end());
-    // Fresh place -> ticket id, for the rows involved.
-    QHash<int, qint64> idAt;
-    for (const Row& row : std::as_const(m_rows)) idAt.insert(freshPlace.value(row.ticket.id), row.ticket.id);
+    int lastMoved = -1;
     for (int place : movers) {
-        const int from = rowOf(idAt.value(place));
+        const int from = rowOf(fresh[place].id);
+        const auto next = std::lower_bound(staying.begin(), staying.end(), place);
+        const int after = std::max(next == staying.begin() ? -1 : *std::prev(next), lastMoved);
         int to = 0;
-        const auto next = placed.lower_bound(place);
-        if (next != placed.begin()) {
-            const int before = rowOf(idAt.value(*std::prev(next)));
+        if (after >= 0) {
+            const int before = rowOf(fresh[after].id);
             to = from < before ? before : before + 1;
         }
         if (from != to) moveRow(from, to);
-        placed.insert(place);
+        lastMoved = place;
     }
 }
 

@@ -76,7 +76,8 @@ private:
     [[nodiscard]] QString ageOf(const std::optional<qint64>& ms, const QDateTime& now) const;
     void reindex(int from = 0);
     void removeMissing(const QHash<qint64, int>& freshPlace);
-    void reorder(const QHash<qint64, int>& freshPlace);
+    void apply(const QList<Ticket>& fresh, const QHash<qint64, int>& freshPlace);
+    void reorder(const QList<Ticket>& fresh, const QHash<qint64, int>& freshPlace);
     void moveRow(int from, int to);
     void insertNew(const QList<Ticket>& fresh, const QDateTime& now);
     void changeRows(const QList<Ticket>& fresh, const QDateTime& now);
