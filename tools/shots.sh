@@ -26,7 +26,10 @@ email=ana.lima@demo.test
 password=demo1234
 work=$(mktemp -d)
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() {
+  for p in "${pids[@]}" $(cat "$work/servers" 2>/dev/null); do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 display=:$((90 + RANDOM % 100))
@@ -38,7 +41,9 @@ sleep 1
 start_server() {  # prints the origin
   local log="$work/server-$RANDOM.log"
   "$server" --port 0 --no-life "$@" >"$log" 2>&1 &
-  pids+=($!)
+  # Called in $(...): the pid goes to a file, since the subshell's pids+=() is lost.
+  echo $! >>"$work/servers"
+  echo $! >"$work/last-server"
   for _ in $(seq 100); do
     local origin
     origin=$(grep -m1 -oE '^https?://[^ ]+' "$log" || true)
@@ -84,7 +89,7 @@ for theme in dark light hc; do
 
   # The inbox against a prompt server, signed in with a session taken over the wire.
   origin=$(start_server)
-  server_pid=${pids[-1]}
+  server_pid=$(cat "$work/last-server")
   token=$(curl -s -H 'Content-Type: application/json' -H 'Accept: application/json' \
     -d "{\"email\":\"$email\",\"password\":\"$password\"}" "$origin/api/auth/login" |
     python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')
