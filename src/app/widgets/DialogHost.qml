@@ -43,7 +43,7 @@ Item {
             required property int requestId
             required property string titleText
             required property string messageText
-            property var options: ({})
+            property var requestOptions: ({})
             property bool reported: false
 
             function report(url) {
@@ -56,7 +56,7 @@ Item {
 
             title: titleText
             fileMode: NativeDialogs.FileDialog.OpenFile
-            nameFilters: options.nameFilters ?? []
+            nameFilters: requestOptions.nameFilters ?? []
             onAccepted: report(selectedFile)
             onRejected: report(undefined)
         }
@@ -69,7 +69,7 @@ Item {
                 requestId: id,
                 titleText: title,
                 messageText: message,
-                options: options
+                requestOptions: options
             })
             dialog.open()
         }
