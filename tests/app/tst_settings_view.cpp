@@ -101,8 +101,12 @@ private Q_SLOTS:
     void showsWhatWasLoaded() {
         // Start-up wrote the autostart entry (first run), so the switch reads it as on.
         QVERIFY(find("startupSwitch")->property("value").toBool());
-        QCOMPARE(find("startupTitle")->property("text").toString(),
-                 QStringLiteral("Iniciar com o sistema"));
+#ifdef Q_OS_WIN
+        const QString startupTitle = QStringLiteral("Iniciar com o Windows");
+#else
+        const QString startupTitle = QStringLiteral("Iniciar com o sistema");
+#endif
+        QCOMPARE(find("startupTitle")->property("text").toString(), startupTitle);
         QVERIFY(!find("companyProgress")->isVisible());
         QCOMPARE(texts(find("connectionsRow")),
                  (QStringList{"link", "Conexões (2)", "Vendas · CONNECTED",
