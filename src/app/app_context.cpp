@@ -59,9 +59,11 @@ AppContext::AppContext(const AppOptions& options)
     AuthState::setInstance(m_auth.get());
     Dialogs::setInstance(m_dialogs.get());
     AppTheme::setInstance(m_theme.get());
+    s_current = this;
 }
 
 AppContext::~AppContext() {
+    if (s_current == this) s_current = nullptr;
     AuthState::setInstance(nullptr);
     Dialogs::setInstance(nullptr);
     AppTheme::setInstance(nullptr);
