@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # ./run shots: screenshots of the real window under Xvfb against the demo server, in the three
 # themes: the progress page, the sign-in screen empty, busy and with the error dialog, the
-# inbox after signing in, and the inbox views: each tab, a search, a ticket open beside the
-# list at 1280 px, the single pane at 800 px, and the error view once the server has stopped.
-# Written to shots/ (or $SHOTS_DIR).
+# inbox after signing in, the inbox views (each tab, a search, a ticket open beside the list
+# at 1280 px, the single pane at 800 px, the error view once the server has stopped), and the
+# settings page (loading, loaded, the keyboard focus on the switch and on a theme row,
+# scrolled to the end). Written to shots/ (or $SHOTS_DIR).
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +23,7 @@ fi
 
 server="$build/bin/kovalinth-devserver"
 app="$build/bin/kovalinth"
+harness="$build/bin/view_harness"
 email=ana.lima@demo.test
 password=demo1234
 work=$(mktemp -d)
@@ -119,5 +121,24 @@ for theme in dark light hc; do
   xdotool key F5; sleep 1.5; wshot "inbox-error-dialog-800-$theme"
   xdotool key Escape; sleep 0.8; wshot "inbox-error-800-$theme"
   kill "$app_pid" 2>/dev/null || true
+
+  # The settings page pushed on its own (view_harness), signed in against a slow server, so the
+  # loading state shows before the company block arrives. The pointer stays off the window.
+  origin=$(start_server --delay-ms 2500)
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
+    KOVALINTH_TOKEN_DIR=$home/token "$harness" --server "$origin" --email "$email" \
+    --password "$password" --screen SettingsScreen >"$work/settings-$theme.log" 2>&1 &
+  harness_pid=$!
+  pids+=($harness_pid)
+  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  xdotool mousemove 1270 795
+  sleep 1.8; shot "settings-loading-$theme"
+  sleep 2.5; shot "settings-$theme"
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key Tab; sleep 0.3; shot "settings-focus-$theme"
+  xdotool key Tab Tab Tab; sleep 0.3; shot "settings-focus-radio-$theme"
+  xdotool mousemove 600 400 click --repeat 10 --delay 30 5 mousemove 1270 795
+  sleep 0.5; shot "settings-bottom-$theme"
+  kill "$harness_pid" 2>/dev/null || true
 done
 echo "done"

@@ -60,7 +60,14 @@ ApiError ApiService::err(const HttpResponse& response) {
 
 QCoro::Task<> ApiService::saveToken(QString token) {
     m_token = token;
-    co_await m_tokens.write(apiBase(), std::move(token));
+    const QString base = apiBase();
+    try {
+        co_await m_tokens.write(base, std::move(token));
+    } catch (...) {
+        // A session that cannot be kept is no session: the sign-in fails as a whole.
+        m_token.reset();
+        throw;
+    }
 }
 
 QCoro::Task<> ApiService::loadToken() {

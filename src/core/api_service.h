@@ -90,7 +90,7 @@ private:
     // The error of a refused response: the server's "message", "error" or "errors", else
     // "Erro <status>". Never throws.
     [[nodiscard]] static ApiError err(const HttpResponse& response);
-    // Holds the token, then persists it.
+    // Holds the token, then persists it; when persisting fails the token is dropped again.
     QCoro::Task<> saveToken(QString token);
 
     // A request with authHeaders and, when `jsonBody` is given, the JSON Content-Type.

@@ -37,21 +37,15 @@ Item {
         id: snackBar
         SnackBar {}
     }
-    // The native dialog has an `options` property of its own (final): the request's fields sit
-    // on a holder around it.
     Component {
         id: openFileDialog
-        Item {
-            id: request
+        NativeDialogs.FileDialog {
             required property int requestId
             required property string titleText
             required property string messageText
-            property var options: ({})
+            property var requestOptions: ({})
             property bool reported: false
 
-            function open() {
-                picker.open()
-            }
             function report(url) {
                 if (reported)
                     return
@@ -60,14 +54,11 @@ Item {
                 destroy()
             }
 
-            NativeDialogs.FileDialog {
-                id: picker
-                title: request.titleText
-                fileMode: NativeDialogs.FileDialog.OpenFile
-                nameFilters: request.options.nameFilters ?? []
-                onAccepted: request.report(selectedFile)
-                onRejected: request.report(undefined)
-            }
+            title: titleText
+            fileMode: NativeDialogs.FileDialog.OpenFile
+            nameFilters: requestOptions.nameFilters ?? []
+            onAccepted: report(selectedFile)
+            onRejected: report(undefined)
         }
     }
 
@@ -78,7 +69,7 @@ Item {
                 requestId: id,
                 titleText: title,
                 messageText: message,
-                options: options
+                requestOptions: options
             })
             dialog.open()
         }
