@@ -117,7 +117,7 @@ for theme in dark light hc; do
   xdotool windowsize "$wid" 800 800; sleep 1.5; wshot "inbox-open-800-$theme"
   tab 1; wshot "inbox-queue-800-$theme"
   tab 0
-  kill "$server_pid" 2>/dev/null || true; sleep 0.5
+  kill -KILL "$server_pid" 2>/dev/null || true; sleep 0.5  # at once, open connections too
   xdotool key F5; sleep 1.5; wshot "inbox-error-dialog-800-$theme"
   xdotool key Escape; sleep 0.8; wshot "inbox-error-800-$theme"
   kill "$app_pid" 2>/dev/null || true

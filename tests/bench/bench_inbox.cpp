@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <malloc.h>
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_inbox: the inbox did not load\n");
         return 1;
     }
+    // The measured loads are the only ones: no timer ticks in between.
+    state->setIntervals(3600 * 1000, 3600 * 1000);
     settle(500);
     const double signedIn = privateMiB();
     std::printf("tickets in the open tab: %d\n", state->allTickets().rowCount());
@@ -187,5 +190,11 @@ int main(int argc, char** argv) {
     std::printf("private memory: signed out %.1f MiB, inbox with 10,000 tickets %.1f MiB, "
                 "increase %.1f MiB\n",
                 signedOut, signedIn, signedIn - signedOut);
+    // The reading worker keeps its JSON parser (sized for the 3 MB answer) until the thread
+    // pool retires it after 30 s idle; the steady state of an attendant's day is after that.
+    QTest::qWait(QThreadPool::globalInstance()->expiryTimeout() + 3000);
+    const double steady = privateMiB();
+    std::printf("private memory once the reading worker has retired: %.1f MiB, increase %.1f MiB\n",
+                steady, steady - signedOut);
     return 0;
 }
