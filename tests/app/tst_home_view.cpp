@@ -142,13 +142,16 @@ private Q_SLOTS:
         QCOMPARE(spoken(row(1)), QStringLiteral("Conversa com Maria Souza"));
         QVERIFY(childNamed(row(1), QStringLiteral("sectorChip"))->isVisible());
         QVERIFY(!childNamed(row(2), QStringLiteral("sectorChip"))->isVisible());
-        QVERIFY(!childNamed(row(1), QStringLiteral("moveUpButton"))->isVisible());
+        // Outside the queue tab a row has no arrows at all.
+        QVERIFY(!childNamed(row(1), QStringLiteral("moveUpButton")));
+        QVERIFY(!childNamed(row(1), QStringLiteral("moveDownButton")));
     }
 
     void queueTabHasArrowsOnEveryRow() {
         click(item(QStringLiteral("statusTab_queue")));
         QTRY_VERIFY(row(5) && row(6));
         for (qint64 id : {5, 6}) {
+            QTRY_VERIFY(childNamed(row(id), QStringLiteral("moveUpButton")));
             QVERIFY(childNamed(row(id), QStringLiteral("moveUpButton"))->isVisible());
             QVERIFY(childNamed(row(id), QStringLiteral("moveDownButton"))->isVisible());
             QVERIFY(childNamed(row(id), QStringLiteral("moveUpButton"))->isEnabled());

@@ -143,6 +143,25 @@ int main(int argc, char** argv) {
                 percentile(keystrokeCpu, 0.5), percentile(keystrokeCpu, 0.99));
     settle();
 
+    // The same queries set on the state directly, without layout or frame: the filter, the model
+    // signals and the list view's handling of them.
+    std::vector<double> filterCpu;
+    for (const QString& word : searches) {
+        for (qsizetype n = 1; n <= word.size(); ++n) {
+            const double start = threadCpuMs();
+            state->setQuery(word.left(n));
+            filterCpu.push_back(threadCpuMs() - start);
+        }
+        for (qsizetype n = word.size() - 1; n >= 0; --n) {
+            const double start = threadCpuMs();
+            state->setQuery(word.left(n));
+            filterCpu.push_back(threadCpuMs() - start);
+        }
+    }
+    std::printf("  filter + model signals alone (no layout, no frame): median %.2f ms, p99 %.2f ms\n",
+                percentile(filterCpu, 0.5), percentile(filterCpu, 0.99));
+    settle();
+
     // Silent loads, from the answers' arrival to the end of the load.
     double answeredAt = 0;
     double endedAt = 0;
