@@ -52,7 +52,7 @@ QHash<int, QByteArray> TicketFilterModel::roleNames() const {
 
 bool TicketFilterModel::passes(int sourceRow) const {
     return searchMatches(m_source.ticketAt(sourceRow), m_source.searchTextAt(sourceRow),
-                         m_needle);
+                         m_matcher);
 }
 
 int TicketFilterModel::firstRowAtOrAfter(int sourceRow) const {
@@ -75,6 +75,7 @@ void TicketFilterModel::setQuery(const QString& query) {
     if (needle == m_needle) return;
     const QString old = m_needle;
     m_needle = needle;
+    m_matcher.setPattern(needle);
     std::vector<char> passing = m_passing;
     const int total = int(passing.size());
     if (needle.contains(old)) {

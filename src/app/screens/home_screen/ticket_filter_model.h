@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QString>
+#include <QStringMatcher>
 
 #include <vector>
 
@@ -63,6 +64,7 @@ private:
 
     TicketListModel& m_source;
     QString m_needle;
+    QStringMatcher m_matcher;
     std::vector<char> m_passing;  // by source row
     QList<int> m_rows;            // source rows that pass, ascending
     int m_lastCount = 0;

@@ -25,9 +25,11 @@ QString searchTextOf(const Ticket& ticket) {
     return text;
 }
 
-bool searchMatches(const Ticket& ticket, const QString& searchText, const QString& needle) {
+bool searchMatches(const Ticket& ticket, const QString& searchText,
+                   const QStringMatcher& matcher) {
+    const QString needle = matcher.pattern();
     if (needle.isEmpty()) return true;
-    if (!needle.contains(kSeparator)) return searchText.contains(needle);
+    if (!needle.contains(kSeparator)) return matcher.indexIn(searchText) >= 0;
     // A needle that holds the separator itself (pasted): test the texts one by one.
     const auto in = [&needle](const QString& text) { return text.toLower().contains(needle); };
     return (ticket.contact && (in(ticket.contact->name) || in(ticket.contact->phone))) ||

@@ -10,11 +10,13 @@
 #include "records.h"
 
 #include <QString>
+#include <QStringMatcher>
 
 // The needle of a query; empty when the query holds only white space (everything passes).
 [[nodiscard]] QString searchNeedle(const QString& query);
 // The five searched texts of `ticket`, lower-cased, joined by a separator.
 [[nodiscard]] QString searchTextOf(const Ticket& ticket);
-// Whether a ticket with this search text passes `needle` (as searchNeedle() gives it).
+// Whether a ticket with this search text passes the needle (as searchNeedle() gives it) that
+// `needle` looks for; the matcher's tables are built once per query, not once per row.
 [[nodiscard]] bool searchMatches(const Ticket& ticket, const QString& searchText,
-                                 const QString& needle);
+                                 const QStringMatcher& needle);
