@@ -80,7 +80,7 @@ Rectangle {
             objectName: "welcomeLine"
             Layout.fillWidth: true
             text: AuthState.userName.length > 0
-                  ? qsTr("Olá, ") + AuthState.userName + qsTr(". Selecione uma conversa para começar")
+                  ? qsTr("Olá, %1. Selecione uma conversa para começar").arg(AuthState.userName)
                   : qsTr("Selecione uma conversa para começar")
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
