@@ -103,8 +103,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                        header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
             });
         } else if (request.bodyDevice && !request.bodyDevice->seek(0)) {
-            throw NetworkError(
-                tr("Não foi possível reenviar o arquivo depois de um redirecionamento do servidor."));
+            throw NetworkError(tr(
+                "Não foi possível reenviar o arquivo depois de um redirecionamento do servidor."));
         }
     }
 }

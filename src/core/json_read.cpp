@@ -78,9 +78,9 @@ QString kindName(json::Kind kind) {
 }
 
 [[noreturn]] void throwRange(const JsonField& f) {
-    throw TypeError(
-        tr("Resposta inesperada do servidor: o campo \"%1\" tem um número fora do intervalo aceito."),
-        fromUtf8(f.key));
+    throw TypeError(tr("Resposta inesperada do servidor: o campo \"%1\" tem um número fora do "
+                       "intervalo aceito."),
+                    fromUtf8(f.key));
 }
 
 // [-2^63, 2^63): every double in it truncates to a representable qint64.
@@ -187,7 +187,8 @@ JsonDocument JsonDocument::parse(const QByteArray& utf8) {
     element root;
     auto error = doc.m_parser->parse(utf8.constData(), size_t(utf8.size()), true).get(root);
     if (error == simdjson::NUMBER_ERROR) {
-        // Rare: a number the DOM cannot hold, or a malformed one. Only the first is forgiven.
+        // Rare: a number that the DOM cannot hold (rewritten, then parsed again) or a malformed
+        // one (still an error).
         if (const auto rewritten = rewriteOutOfRangeNumbers(utf8))
             error = doc.m_parser->parse(rewritten->constData(), size_t(rewritten->size()), true)
                         .get(root);

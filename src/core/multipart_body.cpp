@@ -17,10 +17,10 @@ MultipartDevice::MultipartDevice(QByteArray head, const QString& filePath, QByte
     const QFileInfo info(filePath);
     const QString shown = QDir::toNativeSeparators(filePath);
     if (info.isDir())
-        throw FileError(tr("Não foi possível enviar \"%1\": é uma pasta, não um arquivo.").arg(shown));
+        throw FileError(
+            tr("Não foi possível enviar \"%1\": é uma pasta, não um arquivo.").arg(shown));
     if (!m_file.open(QIODevice::ReadOnly)) {
-        if (!info.exists())
-            throw FileError(tr("O arquivo \"%1\" não foi encontrado.").arg(shown));
+        if (!info.exists()) throw FileError(tr("O arquivo \"%1\" não foi encontrado.").arg(shown));
         throw FileError(tr("Não foi possível ler o arquivo \"%1\". Verifique se ele está "
                            "acessível e se você tem permissão para abri-lo.")
                             .arg(shown));
@@ -56,8 +56,8 @@ qint64 MultipartDevice::readData(char* data, qint64 maxSize) {
             std::memcpy(data + done, m_head.constData() + m_pos, size_t(got));
         } else if (m_pos < m_head.size() + m_fileSize) {
             const qint64 offset = m_pos - m_head.size();
-            if (m_file.pos() != offset && !m_file.seek(offset)) return fail(tr(
-                "Não foi possível ler o arquivo \"%1\" durante o envio."));
+            if (m_file.pos() != offset && !m_file.seek(offset))
+                return fail(tr("Não foi possível ler o arquivo \"%1\" durante o envio."));
             got = m_file.read(data + done, std::min(want, m_fileSize - offset));
             if (got < 0) return fail(tr("Não foi possível ler o arquivo \"%1\" durante o envio."));
             if (got == 0) return fail(tr("O arquivo \"%1\" foi alterado durante o envio."));

@@ -42,8 +42,8 @@ private Q_SLOTS:
     }
 
     void loadsQtCatalogues() {
-        const QString qtbase = QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                               QStringLiteral("/qtbase_pt_BR.qm");
+        const QString qtbase =
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm");
         QVERIFY2(QFile::exists(qtbase),
                  qPrintable(qtbase + " is missing: ./run setup installs qt6-translations-l10n"));
         QVERIFY(installTranslations(*qApp));

@@ -376,8 +376,9 @@ private Q_SLOTS:
         // Numbers that no int64 or double holds do not hide the server's own text.
         QTest::newRow("message beside numbers out of range")
             << 422 << json
-            << QByteArray(R"({"code": 123456789012345678901234567890, "message": "Limite excedido",)"
-                          R"( "retry_after": 1e400})")
+            << QByteArray(
+                   R"({"code": 123456789012345678901234567890, "message": "Limite excedido",)"
+                   R"( "retry_after": 1e400})")
             << "Limite excedido";
         QTest::newRow("errors beside a number out of range")
             << 422 << json << QByteArray(R"({"errors": {"valor": ["alto demais"]}, "max": -1e999})")

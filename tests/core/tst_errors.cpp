@@ -42,8 +42,9 @@ private Q_SLOTS:
         QCOMPARE(::errorMessage(ApiError(QString())), QString());
         QCOMPARE(::errorMessage(ApiError(QStringLiteral("Exception: x"))),
                  QStringLiteral("Exception: x"));
-        QCOMPARE(::errorMessage(NetworkError(QStringLiteral(" O servidor não respondeu a tempo.\n"))),
-                 QStringLiteral("O servidor não respondeu a tempo."));
+        QCOMPARE(
+            ::errorMessage(NetworkError(QStringLiteral(" O servidor não respondeu a tempo.\n"))),
+            QStringLiteral("O servidor não respondeu a tempo."));
         // A type error keeps its key path, so a nested record's failure names where it was.
         const TypeError inner(QStringLiteral("O campo \"%1\" deveria ser um texto."),
                               QStringLiteral("phone"));

@@ -62,8 +62,8 @@ private Q_SLOTS:
             << QByteArray("[1e400, 100000000000000000000000, -01]") << "número malformado";
         QTest::newRow("out of range, then trailing text")
             << QByteArray("[1e400] x") << "JSON inválido";
-        QTest::newRow("nested too deep") << QByteArray(5000, '[') + QByteArray(5000, ']')
-                                         << "aninhadas demais";
+        QTest::newRow("nested too deep")
+            << QByteArray(5000, '[') + QByteArray(5000, ']') << "aninhadas demais";
     }
     void parseRejects() {
         QFETCH(QByteArray, body);
@@ -143,8 +143,8 @@ private Q_SLOTS:
             << QByteArray(R"({"k": 7e0})") << "whole" << absent << "deveria ser um número inteiro";
         QTest::newRow("whole text") << QByteArray(R"({"k": "7"})") << "whole" << absent
                                     << R"("k" deveria ser um número inteiro, mas é um texto)";
-        QTest::newRow("whole above int64")
-            << QByteArray(R"({"k": 9223372036854775808})") << "whole" << absent << "fora do intervalo";
+        QTest::newRow("whole above int64") << QByteArray(R"({"k": 9223372036854775808})") << "whole"
+                                           << absent << "fora do intervalo";
         QTest::newRow("whole null") << QByteArray(R"({"k": null})") << "whole" << absent << "";
         QTest::newRow("whole missing") << QByteArray(R"({"j": 1})") << "whole" << absent << "";
         // numbers: any number, truncated toward zero
@@ -160,8 +160,8 @@ private Q_SLOTS:
                                     << QVariant(qint64(std::numeric_limits<qint64>::min())) << "";
         QTest::newRow("number 1e19")
             << QByteArray(R"({"k": 1e19})") << "number" << absent << "fora do intervalo";
-        QTest::newRow("number uint64")
-            << QByteArray(R"({"k": 18446744073709551615})") << "number" << absent << "fora do intervalo";
+        QTest::newRow("number uint64") << QByteArray(R"({"k": 18446744073709551615})") << "number"
+                                       << absent << "fora do intervalo";
         QTest::newRow("number bool") << QByteArray(R"({"k": true})") << "number" << absent
                                      << R"("k" deveria ser um número, mas é verdadeiro ou falso)";
         // texts, flags, objects
@@ -177,35 +177,33 @@ private Q_SLOTS:
             << QByteArray(R"({"k": false})") << "flag" << QVariant(false) << "";
         QTest::newRow("flag 0") << QByteArray(R"({"k": 0})") << "flag" << absent
                                 << "deveria ser verdadeiro ou falso";
-        QTest::newRow("flag text")
-            << QByteArray(R"({"k": "true"})") << "flag" << absent << "deveria ser verdadeiro ou falso";
+        QTest::newRow("flag text") << QByteArray(R"({"k": "true"})") << "flag" << absent
+                                   << "deveria ser verdadeiro ou falso";
         QTest::newRow("object") << QByteArray(R"({"k": {"a": 1}})") << "object"
                                 << QVariant(QStringLiteral("object")) << "";
-        QTest::newRow("object list")
-            << QByteArray(R"({"k": []})") << "object" << absent << "deveria ser um objeto, mas é uma lista";
+        QTest::newRow("object list") << QByteArray(R"({"k": []})") << "object" << absent
+                                     << "deveria ser um objeto, mas é uma lista";
         // date-times: a text that is no date is absent, another kind is an error
         QTest::newRow("date") << QByteArray(R"({"k": "2024-01-15T10:30:00Z"})") << "dateTime"
                               << QVariant(QDateTime(QDate(2024, 1, 15), QTime(10, 30), Qt::UTC))
                               << "";
         QTest::newRow("date unreadable")
             << QByteArray(R"({"k": "ontem"})") << "dateTime" << absent << "";
-        QTest::newRow("date number")
-            << QByteArray(R"({"k": 5})") << "dateTime" << absent << "deveria ser um texto de data e hora";
+        QTest::newRow("date number") << QByteArray(R"({"k": 5})") << "dateTime" << absent
+                                     << "deveria ser um texto de data e hora";
         // numbers that no int64 or double holds: only the reader of their own key fails
         QTest::newRow("whole beyond 64 bits")
             << QByteArray(R"({"k": 100000000000000000000000000000})") << "whole" << absent
             << R"("k" tem um número fora do intervalo)";
-        QTest::newRow("whole below int64")
-            << QByteArray(R"({"k": -9223372036854775809})") << "whole" << absent
-            << "fora do intervalo";
+        QTest::newRow("whole below int64") << QByteArray(R"({"k": -9223372036854775809})")
+                                           << "whole" << absent << "fora do intervalo";
         QTest::newRow("whole beyond double")
             << QByteArray(R"({"k": 1e400})") << "whole" << absent << "fora do intervalo";
         QTest::newRow("number beyond 64 bits")
             << QByteArray(R"({"k": -100000000000000000000000000000})") << "number" << absent
             << "fora do intervalo";
-        QTest::newRow("number below int64")
-            << QByteArray(R"({"k": -9223372036854775809})") << "number" << absent
-            << "fora do intervalo";
+        QTest::newRow("number below int64") << QByteArray(R"({"k": -9223372036854775809})")
+                                            << "number" << absent << "fora do intervalo";
         QTest::newRow("number beyond double")
             << QByteArray(R"({"k": 1e400})") << "number" << absent << "fora do intervalo";
         QTest::newRow("number far beyond double")

@@ -235,7 +235,8 @@ private Q_SLOTS:
         row("nested connection is_imported", "Ticket",
             R"({"id": 1, "connection": {"is_imported": 1}})", R"("connection.is_imported")");
         row("contact name number", "Contact", R"({"name": 5})", R"("name" deveria ser um texto)");
-        row("connection id text", "Connection", R"({"id": "1"})", R"("id" deveria ser um número, mas)");
+        row("connection id text", "Connection", R"({"id": "1"})",
+            R"("id" deveria ser um número, mas)");
         row("connection provider flag", "Connection", R"({"provider": true})", R"("provider")");
         row("sector tickets_count text", "Sector", R"({"tickets_count": "3"})",
             R"("tickets_count")");

@@ -180,8 +180,8 @@ std::optional<QStringList> XdgStartupEntry::parseExecValue(const QString& value)
 
 void XdgStartupEntry::write() {
     if (!QDir().mkpath(m_autostartDir)) {
-        throw FileError(tr("Não foi possível criar a pasta %1.")
-                            .arg(QDir::toNativeSeparators(m_autostartDir)));
+        throw FileError(
+            tr("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(m_autostartDir)));
     }
     const QString content = QStringLiteral(
                                 "[Desktop Entry]\n"
