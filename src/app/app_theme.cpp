@@ -2,11 +2,7 @@
 
 #include "auth_state.h"
 
-#include <QJSEngine>
-
 namespace {
-
-AppTheme* g_instance = nullptr;
 
 QColor mix(const QColor& from, const QColor& to, qreal t) {
     auto channel = [t](float a, float b) { return a + (b - a) * float(t); };
@@ -26,18 +22,7 @@ AppTheme::AppTheme(QObject* parent) : QObject(parent), m_from(darkTheme()), m_ta
             [this](const QVariant& value) { blend(value.toReal()); });
 }
 
-AppTheme::~AppTheme() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-AppTheme* AppTheme::create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
-    return g_instance;
-}
-
-void AppTheme::setInstance(AppTheme* theme) { g_instance = theme; }
-
-AppTheme* AppTheme::instance() { return g_instance; }
+AppTheme::~AppTheme() = default;
 
 void AppTheme::follow(AuthState& auth) {
     apply(auth.theme(), false);

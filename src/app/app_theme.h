@@ -7,6 +7,8 @@
 
 #include "theme_definitions.h"
 
+#include "program_instance.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QVariantAnimation>
@@ -16,7 +18,7 @@ class AuthState;
 class QQmlEngine;
 class QJSEngine;
 
-class AppTheme : public QObject {
+class AppTheme : public QObject, public ProgramInstance<AppTheme> {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
@@ -35,9 +37,6 @@ public:
     explicit AppTheme(QObject* parent);
     ~AppTheme() override;
 
-    static AppTheme* create(QQmlEngine*, QJSEngine*);
-    static void setInstance(AppTheme* theme);
-    [[nodiscard]] static AppTheme* instance();
 
     // Follows `auth`'s theme code from now on (applied without animation right away).
     void follow(AuthState& auth);

@@ -4,11 +4,9 @@
 #include "errors.h"
 #include "preferences.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 namespace {
-AuthState* g_instance = nullptr;
 const QString kThemeKey = QStringLiteral("app-theme");
 }  // namespace
 
@@ -17,18 +15,7 @@ AuthState::AuthState(ApiService& api, Preferences& preferences, SystemThemeSourc
     : QObject(parent), m_api(api), m_preferences(preferences),
       m_systemTheme(std::move(systemTheme)) {}
 
-AuthState::~AuthState() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-AuthState* AuthState::create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
-    return g_instance;
-}
-
-void AuthState::setInstance(AuthState* state) { g_instance = state; }
-
-AuthState* AuthState::instance() { return g_instance; }
+AuthState::~AuthState() = default;
 
 QCoro::Task<> AuthState::boot() {
     if (m_ready || m_booting) co_return;

@@ -7,6 +7,8 @@
 #include "records.h"
 
 #include <QCoroTask>
+#include "program_instance.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -18,7 +20,7 @@ class Preferences;
 class QQmlEngine;
 class QJSEngine;
 
-class AuthState : public QObject {
+class AuthState : public QObject, public ProgramInstance<AuthState> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -36,9 +38,6 @@ public:
               QObject* parent = nullptr);
     ~AuthState() override;
 
-    static AuthState* create(QQmlEngine*, QJSEngine*);
-    static void setInstance(AuthState* state);
-    [[nodiscard]] static AuthState* instance();
 
     [[nodiscard]] ApiService& api() { return m_api; }
     [[nodiscard]] const std::optional<AppUser>& user() const { return m_user; }

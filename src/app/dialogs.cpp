@@ -3,26 +3,15 @@
 #include "errors.h"
 
 #include <QCoroSignal>
-#include <QJSEngine>
+#include <QLoggingCategory>
+#include <QMetaEnum>
+#include <QUrl>
 
-namespace {
-Dialogs* g_instance = nullptr;
-}
+Q_LOGGING_CATEGORY(lcDialogs, "kovalinth.dialogs")
 
 Dialogs::Dialogs(QObject* parent) : QObject(parent) {}
 
-Dialogs::~Dialogs() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-Dialogs* Dialogs::create(QQmlEngine*, QJSEngine*) {
-    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
-    return g_instance;
-}
-
-void Dialogs::setInstance(Dialogs* dialogs) { g_instance = dialogs; }
-
-Dialogs* Dialogs::instance() { return g_instance; }
+Dialogs::~Dialogs() = default;
 
 QString Dialogs::defaultErrorTitle() { return tr("Não foi possível concluir"); }
 
@@ -38,8 +27,48 @@ QCoro::Task<> Dialogs::showAppErrorDialog(const std::exception& error, QString t
 
 QCoro::Task<> Dialogs::showAppErrorDialog(QString message, QString title) {
     if (message.isEmpty()) message = emptyMessageText();
-    DialogRequest request{0, QStringLiteral("error"), std::move(title), std::move(message)};
+    DialogRequest request{0, ErrorDialog, std::move(title), std::move(message), {}};
     co_await present(std::move(request));
+}
+
+QCoro::Task<bool> Dialogs::confirm(QString title, QString message, QString confirmText,
+                                   QString cancelText, bool destructive) {
+    QVariantMap options{{QStringLiteral("confirmText"), confirmText},
+                        {QStringLiteral("cancelText"), cancelText},
+                        {QStringLiteral("destructive"), destructive}};
+    DialogRequest request{0, ConfirmDialog, std::move(title), std::move(message),
+                          std::move(options)};
+    const QVariant result = co_await present(std::move(request));
+    co_return result.toBool();
+}
+
+QCoro::Task<int> Dialogs::choose(QString title, QString message, QStringList choices) {
+    const auto count = choices.size();
+    QVariantMap options{{QStringLiteral("choices"), choices}};
+    DialogRequest request{0, ChoiceDialog, std::move(title), std::move(message),
+                          std::move(options)};
+    const QVariant result = co_await present(std::move(request));
+    bool ok = false;
+    const int index = result.toInt(&ok);
+    co_return ok && index >= 0 && index < count ? index : -1;
+}
+
+QCoro::Task<> Dialogs::showSnackBar(QString message, int durationMs) {
+    QVariantMap options{{QStringLiteral("durationMs"), durationMs}};
+    DialogRequest request{0, SnackBar, {}, std::move(message), std::move(options)};
+    co_await present(std::move(request));
+}
+
+QCoro::Task<QString> Dialogs::pickFile(QString title, QStringList nameFilters) {
+    QVariantMap options{{QStringLiteral("nameFilters"), nameFilters}};
+    DialogRequest request{0, OpenFileDialog, std::move(title), {}, std::move(options)};
+    const QVariant result = co_await present(std::move(request));
+    const QUrl url = result.toUrl();
+    co_return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+void Dialogs::setHostKinds(const QList<int>& kinds) {
+    m_hostKinds = QSet<int>(kinds.begin(), kinds.end());
 }
 
 void Dialogs::finish(int id, const QVariant& result) {
@@ -57,8 +86,13 @@ QCoro::Task<QVariant> Dialogs::present(DialogRequest request) {
 
     if (m_presenter) {
         m_presenter(request);
-    } else if (request.kind == QLatin1String("error")) {
-        Q_EMIT errorDialogRequested(request.id, request.title, request.message);
+    } else if (m_hostKinds.contains(request.kind)) {
+        Q_EMIT requested(request.id, request.kind, request.title, request.message,
+                         request.options);
+    } else {
+        qCCritical(lcDialogs) << "no view draws dialogs of kind"
+                              << QMetaEnum::fromType<Kind>().valueToKey(request.kind);
+        finish(request.id);
     }
 
     QPointer<PendingDialog> guard(pending);

@@ -1,29 +1,29 @@
 #pragma once
-// Dialogs: the awaitable modal dialogs of the program. C++ asks for a dialog and co_awaits its
-// closing; QML (DialogHost) draws it and reports back with finish(). In tests a scripted
-// presenter answers instead of QML, so every flow that shows a dialog runs in plain QtTest.
+// Dialogs: the awaitable dialogs of the program. C++ asks for a dialog and co_awaits its closing;
+// QML (DialogHost) draws it and reports back with finish(). In tests a scripted presenter
+// answers instead of QML, so every flow that shows a dialog runs in plain QtTest.
+//
+// Each kind of dialog is one value of Kind, one awaitable method here and one component in
+// DialogHost. DialogHost tells which kinds it draws; a kind that nothing draws resolves at once
+// as dismissed (and logs a critical line), so a caller never waits for a dialog that cannot show.
+
+#include "program_instance.h"
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
 #include <functional>
 
-class QQmlEngine;
-class QJSEngine;
-
-// One dialog on screen: what was asked, and how it ended.
-struct DialogRequest {
-    int id = 0;
-    QString kind;  // "error"
-    QString title;
-    QString message;
-};
+struct DialogRequest;
 
 // Resolves when its dialog closes; one per request.
 class PendingDialog : public QObject {
@@ -36,21 +36,26 @@ Q_SIGNALS:
     void finished();
 };
 
-class Dialogs : public QObject {
+class Dialogs : public QObject, public ProgramInstance<Dialogs> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 public:
+    enum Kind {
+        ErrorDialog,     // the one error dialog; result: none
+        ConfirmDialog,   // title, message, confirm/cancel texts; result: bool
+        ChoiceDialog,    // title, message, one button per choice; result: index, -1 dismissed
+        SnackBar,        // a short notice at the bottom; result: none, once it has gone
+        OpenFileDialog,  // the native open-file dialog; result: the chosen file's URL
+    };
+    Q_ENUM(Kind)
+
     using Presenter = std::function<void(const DialogRequest&)>;
 
     // No default argument: QML must take the program's instance from create(), never build
     // one of its own (it prefers a default constructor when there is one).
     explicit Dialogs(QObject* parent);
     ~Dialogs() override;
-
-    static Dialogs* create(QQmlEngine*, QJSEngine*);
-    static void setInstance(Dialogs* dialogs);
-    [[nodiscard]] static Dialogs* instance();
 
     static QString defaultErrorTitle();
     static QString emptyMessageText();
@@ -60,19 +65,47 @@ public:
                                      QString title = defaultErrorTitle());
     QCoro::Task<> showAppErrorDialog(QString message, QString title = defaultErrorTitle());
 
+    // A question with two answers; true only when `confirmText` was chosen. `destructive`
+    // draws the confirming button in the error colour.
+    QCoro::Task<bool> confirm(QString title, QString message, QString confirmText,
+                              QString cancelText, bool destructive = false);
+    // A question with several answers, one button each in the order given; the index of the
+    // chosen one, or -1 when the dialog was dismissed.
+    QCoro::Task<int> choose(QString title, QString message, QStringList choices);
+    // A notice at the bottom of the window for `durationMs`; resolves once it has gone.
+    QCoro::Task<> showSnackBar(QString message, int durationMs = 4000);
+    // The native open-file dialog; the chosen file's local path, or empty when cancelled.
+    QCoro::Task<QString> pickFile(QString title, QStringList nameFilters);
+
     // Tests: answer requests here instead of in QML. The presenter may call finish() at once.
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
+
+    // DialogHost: the kinds it has a component for. Requests of other kinds resolve at once.
+    Q_INVOKABLE void setHostKinds(const QList<int>& kinds);
+    [[nodiscard]] const QSet<int>& hostKinds() const { return m_hostKinds; }
 
     // QML calls this when the dialog with `id` has closed, however it was closed.
     Q_INVOKABLE void finish(int id, const QVariant& result = {});
 
 Q_SIGNALS:
-    void errorDialogRequested(int id, const QString& title, const QString& message);
+    // For DialogHost: open the component of `kind`. `options` holds what only that kind uses.
+    void requested(int id, int kind, const QString& title, const QString& message,
+                   const QVariantMap& options);
 
 private:
     QCoro::Task<QVariant> present(DialogRequest request);
 
     Presenter m_presenter;
     int m_nextId = 1;
+    QSet<int> m_hostKinds;
     QHash<int, QPointer<PendingDialog>> m_pending;
+};
+
+// One dialog asked for: what kind, its texts, and the options of that kind.
+struct DialogRequest {
+    int id = 0;
+    Dialogs::Kind kind = Dialogs::ErrorDialog;
+    QString title;
+    QString message;
+    QVariantMap options;
 };

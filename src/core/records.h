@@ -110,3 +110,8 @@ struct TicketStats {
 
 // An attendant of the transfer list: the JSON object as sent, kinds kept (see json::toVariant).
 using AttendantEntry = QVariantMap;
+
+// Screens hand records to their views and to each other inside QVariants (a ticket opened from
+// the inbox reaches the conversation so).
+Q_DECLARE_METATYPE(Ticket)
+Q_DECLARE_METATYPE(Message)

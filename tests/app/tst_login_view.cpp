@@ -2,7 +2,9 @@
 // from the password field; the busy state; the eye button; failures reach the error dialog.
 
 #include "app_fixture.h"
-#include "login_screen_state.h"
+#include "screens/login_screen/login_screen_state.h"
+#include "app_theme.h"
+#include "wait_for.h"
 
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -110,6 +112,37 @@ private Q_SLOTS:
         QCOMPARE(password->property("echoMode").toInt(), 0);  // TextInput.Normal
         QMetaObject::invokeMethod(field("eyeButton"), "clicked");
         QCOMPARE(password->property("echoMode").toInt(), passwordMode);
+    }
+
+    // Tab visits every control in reading order and comes back; each shows the focus ring.
+    void tabReachesEveryControlInOrder() {
+        QTRY_VERIFY(field("emailField")->hasActiveFocus());
+        const char* order[] = {"passwordField", "eyeButton", "signInButton", "emailField"};
+        for (const char* name : order) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            QVERIFY2(field(name)->hasActiveFocus(), name);
+        }
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QVERIFY(field("eyeButton")->property("visualFocus").toBool());
+        // Space on the focused eye button unmasks the password.
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QCOMPARE(field("passwordField")->property("echoMode").toInt(), 0);
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QVERIFY(field("signInButton")->property("visualFocus").toBool());
+    }
+
+    // The high-contrast theme draws the ring in its yellow focus colour.
+    void focusRingUsesTheThemeFocusColour() {
+        waitOrThrow(m_app->auth().setTheme(QStringLiteral("hc")));
+        QTRY_COMPARE(m_app->context().theme().color(QStringLiteral("focus")), QColor(0xFFFFEB3B));
+        QQuickItem* button = field("signInButton");
+        QQuickItem* ring = nullptr;
+        for (QQuickItem* child : button->property("background").value<QQuickItem*>()->childItems())
+            if (child->property("shown").isValid()) ring = child;
+        QVERIFY(ring);
+        QTRY_COMPARE(ring->property("border").value<QObject*>()->property("color").value<QColor>(),
+                     QColor(0xFFFFEB3B));
     }
 };
 

@@ -27,14 +27,9 @@ Rectangle {
             anchors.rightMargin: 8
             spacing: 12
 
-            Image {
+            LogoBlock {
                 Layout.preferredHeight: 36
                 Layout.preferredWidth: 36
-                source: "qrc:/qt-project.org/imports/Kovalinth/assets/logo-dark.png"
-                fillMode: Image.PreserveAspectFit
-                mipmap: true
-                Accessible.role: Accessible.Graphic
-                Accessible.name: "Logo De Zelvorn Sistemas"
             }
             Label {
                 Layout.fillWidth: true
@@ -44,12 +39,18 @@ Rectangle {
                 font.weight: Font.Medium
             }
             ToolButton {
+                id: signOutButton
                 objectName: "signOutButton"
+                focusPolicy: Qt.StrongFocus
                 contentItem: Icon {
                     name: "logout"
                     color: Theme.colors.onAppBar
                 }
                 onClicked: AuthState.startLogout()
+                FocusRing {
+                    shown: signOutButton.visualFocus
+                    radiusOfParent: signOutButton.width / 2
+                }
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Sair")
                 Accessible.name: qsTr("Sair")

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Kovalinth
 
 // The sign-in screen: draws the form; LoginScreenState decides.
@@ -33,15 +32,9 @@ Rectangle {
 
             Item { Layout.preferredHeight: 40 }
 
-            Image {
+            LogoBlock {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 150
-                source: "qrc:/qt-project.org/imports/Kovalinth/assets/logo-dark.png"
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                mipmap: true
-                Accessible.role: Accessible.Graphic
-                Accessible.name: "Logo De Zelvorn Sistemas"
             }
 
             Item { Layout.preferredHeight: 18 }
@@ -94,53 +87,42 @@ Rectangle {
                 onTextEdited: state.password = text
                 onAccepted: state.login()
                 Accessible.name: qsTr("Senha")
+                KeyNavigation.tab: eyeButton
                 trailing: ToolButton {
+                    id: eyeButton
                     objectName: "eyeButton"
                     anchors.centerIn: parent
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    KeyNavigation.tab: signInButton
                     contentItem: Icon {
                         name: state.hidePassword ? "visibility_off" : "visibility"
                         color: Theme.colors.onSurfaceVariant
                     }
                     onClicked: state.toggleHidePassword()
+                    FocusRing {
+                        shown: eyeButton.visualFocus
+                        radiusOfParent: eyeButton.width / 2
+                    }
                     Accessible.name: state.hidePassword ? qsTr("Mostrar senha") : qsTr("Ocultar senha")
                 }
             }
 
             Item { Layout.preferredHeight: 24 }
 
-            T.Button {
+            FilledButton {
                 id: signInButton
                 objectName: "signInButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
+                radius: 10
+                fontSize: 16
+                fillColor: Theme.colors.brightGreen
+                textColor: "white"
+                text: qsTr("Entrar")
+                busy: state.busy
                 enabled: !state.busy
                 onClicked: state.login()
-                Accessible.name: qsTr("Entrar")
-
-                background: Rectangle {
-                    radius: 10
-                    color: Theme.colors.brightGreen
-                    opacity: signInButton.down ? 0.85 : 1
-                }
-                contentItem: Item {
-                    Label {
-                        anchors.centerIn: parent
-                        visible: !state.busy
-                        text: qsTr("Entrar")
-                        color: "white"
-                        font.pixelSize: 16
-                        font.weight: Font.DemiBold
-                    }
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        visible: state.busy
-                        running: state.busy
-                        width: 22
-                        height: 22
-                        Material.accent: "white"
-                    }
-                }
+                KeyNavigation.tab: emailField
             }
         }
     }

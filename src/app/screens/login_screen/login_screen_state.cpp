@@ -6,7 +6,11 @@
 
 #include <QPointer>
 
-LoginScreenState::LoginScreenState(QObject* parent) : QObject(parent) {}
+LoginScreenState::LoginScreenState(QObject* parent)
+    : LoginScreenState(*AuthState::instance(), *Dialogs::instance(), parent) {}
+
+LoginScreenState::LoginScreenState(AuthState& auth, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_auth(auth), m_dialogs(dialogs) {}
 
 void LoginScreenState::setEmail(const QString& email) {
     if (email == m_email) return;
@@ -38,16 +42,14 @@ QCoro::Task<> LoginScreenState::loginAsync() {
     if (email.isEmpty()) co_return;
     const QString password = m_password;
     if (password.isEmpty()) co_return;
-    AuthState* auth = AuthState::instance();
-    if (!auth) co_return;
 
     QPointer<LoginScreenState> self(this);
     setBusy(true);
     QString failure;
     bool failed = false;
     try {
-        AppUser user = co_await auth->api().login(email, password);
-        co_await auth->onLogin(std::move(user));
+        AppUser user = co_await m_auth.api().login(email, password);
+        co_await m_auth.onLogin(std::move(user));
     } catch (const std::exception& error) {
         failed = true;
         failure = errorMessage(error);
@@ -56,10 +58,8 @@ QCoro::Task<> LoginScreenState::loginAsync() {
     }
     if (!self) co_return;
     if (failed) {
-        if (Dialogs* dialogs = Dialogs::instance()) {
-            QString title = tr("Falha ao entrar");
-            co_await dialogs->showAppErrorDialog(std::move(failure), std::move(title));
-        }
+        QString title = tr("Falha ao entrar");
+        co_await m_dialogs.showAppErrorDialog(std::move(failure), std::move(title));
         if (!self) co_return;
     }
     setBusy(false);

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class AuthState;
+class Dialogs;
+
 class LoginScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -16,7 +19,9 @@ class LoginScreenState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool hidePassword READ hidePassword NOTIFY hidePasswordChanged)
 public:
+    // QML: the program's AuthState and Dialogs.
     explicit LoginScreenState(QObject* parent = nullptr);
+    LoginScreenState(AuthState& auth, Dialogs& dialogs, QObject* parent = nullptr);
 
     [[nodiscard]] const QString& email() const { return m_email; }
     [[nodiscard]] const QString& password() const { return m_password; }
@@ -40,6 +45,9 @@ Q_SIGNALS:
 
 private:
     void setBusy(bool busy);
+
+    AuthState& m_auth;
+    Dialogs& m_dialogs;
 
     QString m_email;
     QString m_password;

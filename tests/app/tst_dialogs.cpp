@@ -1,0 +1,118 @@
+// The awaitable dialogs without QML: each kind's request and how its answer comes back, and a
+// kind that no view draws resolving at once as dismissed instead of leaving its caller waiting.
+
+#include "dialogs.h"
+#include "errors.h"
+#include "wait_for.h"
+
+#include <QTest>
+#include <QUrl>
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Dialogs> m_dialogs;
+    QList<DialogRequest> m_requests;
+    QVariant m_answer;
+
+    // Answers every request at once with m_answer.
+    void answerWith(QVariant answer) {
+        m_answer = std::move(answer);
+        m_dialogs->setPresenter([this](const DialogRequest& request) {
+            m_requests << request;
+            m_dialogs->finish(request.id, m_answer);
+        });
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_requests.clear();
+        m_dialogs = std::make_unique<Dialogs>(nullptr);
+    }
+
+    void errorDialogCarriesTheDisplayText() {
+        answerWith({});
+        waitOrThrow(m_dialogs->showAppErrorDialog(ApiError(QStringLiteral("Sem permissão")),
+                                                  QStringLiteral("Falha ao entrar")));
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests[0].kind, Dialogs::ErrorDialog);
+        QCOMPARE(m_requests[0].title, QStringLiteral("Falha ao entrar"));
+        QCOMPARE(m_requests[0].message, QStringLiteral("Sem permissão"));
+    }
+
+    void confirmIsTrueOnlyForTrue_data() {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << QVariant(true) << true;
+        QTest::newRow("cancelled") << QVariant(false) << false;
+        QTest::newRow("dismissed") << QVariant() << false;
+    }
+    void confirmIsTrueOnlyForTrue() {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, confirmed);
+        answerWith(answer);
+        const bool result = waitOrThrow(m_dialogs->confirm(
+            QStringLiteral("Apagar"), QStringLiteral("Apagar a mensagem?"),
+            QStringLiteral("Apagar"), QStringLiteral("Cancelar"), true));
+        QCOMPARE(result, confirmed);
+        QCOMPARE(m_requests[0].kind, Dialogs::ConfirmDialog);
+        QCOMPARE(m_requests[0].options.value(QStringLiteral("confirmText")).toString(),
+                 QStringLiteral("Apagar"));
+        QCOMPARE(m_requests[0].options.value(QStringLiteral("destructive")).toBool(), true);
+    }
+
+    void chooseGivesAnIndexInRangeOrMinusOne_data() {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("index");
+        QTest::newRow("first") << QVariant(0) << 0;
+        QTest::newRow("last") << QVariant(2) << 2;
+        QTest::newRow("dismissed") << QVariant() << -1;
+        QTest::newRow("out of range") << QVariant(3) << -1;
+        QTest::newRow("negative") << QVariant(-1) << -1;
+    }
+    void chooseGivesAnIndexInRangeOrMinusOne() {
+        QFETCH(QVariant, answer);
+        QFETCH(int, index);
+        answerWith(answer);
+        const QStringList choices{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        QCOMPARE(waitOrThrow(m_dialogs->choose(QStringLiteral("T"), {}, choices)), index);
+        QCOMPARE(m_requests[0].options.value(QStringLiteral("choices")).toStringList(), choices);
+    }
+
+    void pickFileGivesALocalPathOrNothing_data() {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("chosen") << QVariant(QUrl::fromLocalFile(QStringLiteral("/tmp/a b.pdf")))
+                                << QStringLiteral("/tmp/a b.pdf");
+        QTest::newRow("cancelled") << QVariant() << QString();
+        QTest::newRow("not a local file")
+            << QVariant(QUrl(QStringLiteral("https://example.com/a.pdf"))) << QString();
+    }
+    void pickFileGivesALocalPathOrNothing() {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, path);
+        answerWith(answer);
+        QCOMPARE(waitOrThrow(m_dialogs->pickFile(QStringLiteral("Anexar"),
+                                                 {QStringLiteral("All Files (*.*)")})),
+                 path);
+        QCOMPARE(m_requests[0].kind, Dialogs::OpenFileDialog);
+    }
+
+    // Neither a presenter nor a view that draws the kind: resolved at once as dismissed.
+    void kindWithoutAViewResolvesAtOnce() {
+        m_dialogs->setHostKinds({Dialogs::ErrorDialog});
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("ChoiceDialog")));
+        QCOMPARE(waitOrThrow(m_dialogs->choose(QStringLiteral("T"), {}, {QStringLiteral("A")})), -1);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("ConfirmDialog")));
+        QCOMPARE(waitOrThrow(m_dialogs->confirm({}, {}, {}, {})), false);
+    }
+
+    void finishingAnUnknownRequestIsHarmless() {
+        m_dialogs->finish(12345, true);
+        answerWith(true);
+        QVERIFY(waitOrThrow(m_dialogs->confirm({}, {}, {}, {})));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
