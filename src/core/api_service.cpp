@@ -44,7 +44,7 @@ QCoro::Task<> ApiService::post(QString path, std::optional<QByteArray> jsonBody)
 }
 
 ApiError ApiService::err(const HttpResponse& response) {
-    const QString fallback = QStringLiteral("Erro ") + QString::number(response.status);
+    const QString fallback = tr("Erro %1").arg(response.status);
     try {
         const JsonDocument document = responseJson(response);
         const simdjson::dom::object object = json::asObject(document.root(), json::theContent);
