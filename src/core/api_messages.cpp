@@ -22,14 +22,14 @@ QString messagePath(qint64 ticketId, qint64 messageId, const char* action = null
 
 Message ApiService::messageOf(const HttpResponse& response) {
     const JsonDocument document = responseJson(response);
-    return Message::fromJson(json::asObject(document.root(), "message"));
+    return Message::fromJson(json::asObject(document.root(), json::theContent));
 }
 
 QCoro::Task<QList<Message>> ApiService::messages(qint64 ticketId) {
     const HttpResponse response = co_await send("GET", messagesPath(ticketId));
     expect(response, {200});
     const JsonDocument document = responseJson(response);
-    co_return recordsOf<Message>(json::asArray(document.root(), "list of messages"), "message");
+    co_return recordsOf<Message>(json::asArray(document.root(), json::theContent));
 }
 
 QCoro::Task<Message> ApiService::sendMessage(qint64 ticketId, QString text,
