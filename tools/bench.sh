@@ -13,3 +13,6 @@ echo "== Demo server throughput (loopback)"
 echo
 echo "== Start-up beside a bare Qt Quick window"
 "$bench/bench_startup"
+echo
+echo "== Inbox with 10,000 tickets"
+"$bench/bench_inbox"

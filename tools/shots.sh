@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # ./run shots: screenshots of the real window under Xvfb against the demo server, in the three
 # themes: the progress page, the sign-in screen empty, busy and with the error dialog, the
-# inbox frame after signing in, and the settings page (loading, loaded, the keyboard focus on the
-# switch and on a theme row, scrolled to the end). Written to shots/ (or $SHOTS_DIR).
+# inbox after signing in, the inbox views (each tab, a search, a ticket open beside the list
+# at 1280 px, the single pane at 800 px, the error view once the server has stopped), and the
+# settings page (loading, loaded, the keyboard focus on the switch and on a theme row,
+# scrolled to the end). Written to shots/ (or $SHOTS_DIR).
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +28,10 @@ email=ana.lima@demo.test
 password=demo1234
 work=$(mktemp -d)
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() {
+  for p in "${pids[@]}" $(cat "$work/servers" 2>/dev/null); do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 display=:$((90 + RANDOM % 100))
@@ -38,7 +43,9 @@ sleep 1
 start_server() {  # prints the origin
   local log="$work/server-$RANDOM.log"
   "$server" --port 0 --no-life "$@" >"$log" 2>&1 &
-  pids+=($!)
+  # Called in $(...): the pid goes to a file, since the subshell's pids+=() is lost.
+  echo $! >>"$work/servers"
+  echo $! >"$work/last-server"
   for _ in $(seq 100); do
     local origin
     origin=$(grep -m1 -oE '^https?://[^ ]+' "$log" || true)
@@ -49,6 +56,7 @@ start_server() {  # prints the origin
 }
 
 shot() { import -window root "$out/$1.png"; echo "  $out/$1.png"; }
+wshot() { import -window "$wid" "$out/$1.png"; echo "  $out/$1.png"; }  # the window alone
 
 for theme in dark light hc; do
   echo "theme $theme"
@@ -79,6 +87,39 @@ for theme in dark light hc; do
   xdotool key Escape; sleep 0.5
   xdotool key ctrl+a; xdotool type --delay 15 "$password"; xdotool key Return
   sleep 3.5; shot "home-$theme"
+  kill "$app_pid" 2>/dev/null || true
+
+  # The inbox against a prompt server, signed in with a session taken over the wire.
+  origin=$(start_server)
+  server_pid=$(cat "$work/last-server")
+  token=$(curl -s -H 'Content-Type: application/json' -H 'Accept: application/json' \
+    -d "{\"email\":\"$email\",\"password\":\"$password\"}" "$origin/api/auth/login" |
+    python3 -c 'import json,sys; print(json.load(sys.stdin)["token"])')
+  printf '{"api":"%s/api","token":"%s"}' "$origin" "$token" >"$home/token/zelvorn_token"
+  chmod 600 "$home/token/zelvorn_token"
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
+    KOVALINTH_TOKEN_DIR=$home/token "$app" --server "$origin" >"$work/inbox-$theme.log" 2>&1 &
+  app_pid=$!
+  pids+=($app_pid)
+  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  xdotool windowmove "$wid" 0 0; xdotool windowsize "$wid" 1280 800
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  sleep 3; wshot "inbox-open-1280-$theme"
+  tab() { xdotool mousemove --window "$wid" $((48 + 96 * $1)) 90 click 1; sleep 1.5; }
+  tab 1; wshot "inbox-queue-1280-$theme"
+  tab 2; wshot "inbox-pending-1280-$theme"
+  tab 3; wshot "inbox-closed-1280-$theme"
+  tab 0
+  xdotool mousemove --window "$wid" 200 230 click 1; sleep 1.5; wshot "inbox-selected-1280-$theme"
+  xdotool key ctrl+f; xdotool type --delay 20 "ma"; sleep 0.8; wshot "inbox-search-1280-$theme"
+  xdotool type --delay 20 "zzz"; sleep 0.8; wshot "inbox-search-empty-1280-$theme"
+  xdotool key ctrl+a BackSpace
+  xdotool windowsize "$wid" 800 800; sleep 1.5; wshot "inbox-open-800-$theme"
+  tab 1; wshot "inbox-queue-800-$theme"
+  tab 0
+  kill -KILL "$server_pid" 2>/dev/null || true; sleep 0.5  # at once, open connections too
+  xdotool key F5; sleep 1.5; wshot "inbox-error-dialog-800-$theme"
+  xdotool key Escape; sleep 0.8; wshot "inbox-error-800-$theme"
   kill "$app_pid" 2>/dev/null || true
 
   # The settings page pushed on its own (view_harness), signed in against a slow server, so the

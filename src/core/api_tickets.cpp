@@ -16,18 +16,27 @@ QString ticketPath(qint64 ticketId, const char* action) {
 }  // namespace
 
 QCoro::Task<QList<Ticket>> ApiService::tickets(QString status) {
+    const HttpResponse answer = co_await ticketsAnswer(std::move(status));
+    co_return ticketsFrom(answer);
+}
+
+QCoro::Task<HttpResponse> ApiService::ticketsAnswer(QString status) {
     // The status is a query value: encoded so that no text can add parameters of its own.
     const QString path =
         QStringLiteral("/tickets?status=") + QString::fromLatin1(QUrl::toPercentEncoding(status));
-    const HttpResponse response = co_await send("GET", path);
+    HttpResponse response = co_await send("GET", path);
     expect(response, {200});
-    const JsonDocument document = responseJson(response);
+    co_return response;
+}
+
+QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer) {
+    const JsonDocument document = responseJson(answer);
     const simdjson::dom::element root = document.root();
-    if (root.is_array()) co_return recordsOf<Ticket>(root.get_array().value_unsafe());
+    if (root.is_array()) return recordsOf<Ticket>(root.get_array().value_unsafe());
     const simdjson::dom::object object = json::asObject(root, json::theContent);
     const JsonField data = json::field(object, "data");
-    if (!data.present) co_return QList<Ticket>();
-    co_return recordsOf<Ticket>(json::asArray(data.value, dataKey));
+    if (!data.present) return QList<Ticket>();
+    return recordsOf<Ticket>(json::asArray(data.value, dataKey));
 }
 
 QCoro::Task<TicketStats> ApiService::stats() {
