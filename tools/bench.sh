@@ -13,3 +13,6 @@ echo "== Demo server throughput (loopback)"
 echo
 echo "== Start-up beside a bare Qt Quick window"
 "$bench/bench_startup"
+echo
+echo "== The conversation: 10,000 messages with photos, offscreen"
+"$bench/bench_chat"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ./run shots: screenshots of the real window under Xvfb against the demo server, in the three
 # themes: the progress page, the sign-in screen empty, busy and with the error dialog, and the
-# inbox frame after signing in. Written to shots/ (or $SHOTS_DIR).
+# inbox frame after signing in; then the conversation (chat_shots): every kind of bubble, the
+# view-only notice, the composer in reply and edit mode with an attachment, the action sheet
+# and the image preview. Written to shots/ (or $SHOTS_DIR).
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,14 +35,14 @@ pids+=($!)
 export DISPLAY=$display
 sleep 1
 
-start_server() {  # prints the origin
+start_server() {  # sets $origin; the server is stopped at exit
   local log="$work/server-$RANDOM.log"
   "$server" --port 0 --no-life "$@" >"$log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do
-    local origin
+  origin=
+  for _ in $(seq 300); do
     origin=$(grep -m1 -oE '^https?://[^ ]+' "$log" || true)
-    if [ -n "$origin" ]; then echo "$origin"; return; fi
+    [ -n "$origin" ] && return
     sleep 0.1
   done
   echo "demo server did not start" >&2; exit 1
@@ -57,7 +59,7 @@ for theme in dark light hc; do
 
   # A slow server and a stale stored session: the progress page stays while /auth/me waits,
   # and the sign-in takes long enough to see the busy button.
-  origin=$(start_server --delay-ms 2500)
+  start_server --delay-ms 2500
   printf '{"api":"%s/api","token":"stale-session"}' "$origin" >"$home/token/zelvorn_token"
   chmod 600 "$home/token/zelvorn_token"
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
@@ -78,5 +80,13 @@ for theme in dark light hc; do
   xdotool key ctrl+a; xdotool type --delay 15 "$password"; xdotool key Return
   sleep 3.5; shot "home-$theme"
   kill "$app_pid" 2>/dev/null || true
+done
+
+chat_shots=$(find "$build" -type f -name chat_shots -perm -u+x | head -n 1)
+for theme in dark light hc; do
+  echo "conversation, theme $theme"
+  start_server
+  "$chat_shots" "$origin" "$out" "$theme" 2>"$work/chat-$theme.log" ||
+    { cat "$work/chat-$theme.log" >&2; exit 1; }
 done
 echo "done"

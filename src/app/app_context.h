@@ -14,6 +14,7 @@ class ApiService;
 class AppTheme;
 class AuthState;
 class Dialogs;
+class DraftStore;
 class HttpClient;
 class Preferences;
 class StartupEntry;
@@ -35,6 +36,7 @@ public:
     [[nodiscard]] Dialogs& dialogs() { return *m_dialogs; }
     [[nodiscard]] AppTheme& theme() { return *m_theme; }
     [[nodiscard]] Preferences& preferences() { return *m_preferences; }
+    [[nodiscard]] DraftStore& drafts() { return *m_drafts; }
 
 private:
     std::unique_ptr<Preferences> m_preferences;
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<AuthState> m_auth;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<AppTheme> m_theme;
+    std::unique_ptr<DraftStore> m_drafts;
 };
 
 // The theme code the operating system asks for, with the palette as the last word.
