@@ -4,7 +4,7 @@
 #include "app_theme.h"
 #include "auth_state.h"
 #include "dialogs.h"
-#include "draft_store.h"
+#include "screens/chat_screen/draft_store.h"
 #include "file_token_store.h"
 #include "http_client.h"
 #include "preferences.h"

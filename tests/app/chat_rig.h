@@ -6,7 +6,7 @@
 #include "api_fixture.h"
 #include "auth_state.h"
 #include "dialogs.h"
-#include "draft_store.h"
+#include "screens/chat_screen/draft_store.h"
 #include "preferences.h"
 #include "wait_for.h"
 

@@ -4,7 +4,7 @@
 // with the restore on failure, drafts per ticket, the action sheet's entries, attachments from
 // the picker, a drop and the clipboard.
 #include "chat_rig.h"
-#include "chat_screen_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
 #include "errors.h"
 
 #include <QClipboard>
@@ -49,8 +49,7 @@ class TestChatScreenState : public QObject {
         return state;
     }
     static bool loaded(ChatScreenState& state) {
-        QTRY_VERIFY_WITH_TIMEOUT(!state.loading() && !state.fetching(), 10000);
-        return true;
+        return QTest::qWaitFor([&state] { return !state.loading() && !state.fetching(); }, 10000);
     }
     int listRequests(qint64 ticket) const {
         return int(m_rig->seen("GET", QStringLiteral("/tickets/%1/messages").arg(ticket).toUtf8()).size());

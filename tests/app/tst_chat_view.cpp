@@ -5,7 +5,7 @@
 // sheet and image preview views.
 #include "app_fixture.h"
 #include "chat_rig.h"
-#include "chat_screen_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
 
 #include <QQmlComponent>
 #include <QQuickStyle>

@@ -20,6 +20,17 @@ class TestDialogViews : public QObject {
 
     QQuickItem* item(const char* name) { return m_app->find(QString::fromLatin1(name)); }
 
+    // Items made by a Repeater are found through the visual tree only.
+    static QQuickItem* visualItem(QQuickItem* root, const QString& name) {
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = visualItem(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* choice(int index) {
+        return visualItem(m_window->contentItem(), QStringLiteral("choice%1").arg(index));
+    }
+
 private Q_SLOTS:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
 
@@ -113,15 +124,15 @@ private Q_SLOTS:
             .choose(QStringLiteral("Recusar"), {},
                     {QStringLiteral("Um"), QStringLiteral("Dois"), QStringLiteral("Três")})
             .then([&answer](int value) { answer = value; });
-        QTRY_VERIFY(item("choice2"));
-        QMetaObject::invokeMethod(item("choice1"), "clicked");
+        QTRY_VERIFY(choice(2));
+        QMetaObject::invokeMethod(choice(1), "clicked");
         QTRY_COMPARE(answer.value_or(-2), 1);
 
         answer.reset();
         m_app->dialogs()
             .choose(QStringLiteral("Recusar"), {}, {QStringLiteral("Um")})
             .then([&answer](int value) { answer = value; });
-        QTRY_VERIFY(item("choice0"));
+        QTRY_VERIFY(choice(0));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_COMPARE(answer.value_or(-2), -1);
     }
@@ -137,15 +148,19 @@ private Q_SLOTS:
         QTRY_VERIFY(gone);
     }
 
-    // Tab stays within the dialog, and the focused button shows the shared focus ring.
-    void closeButtonHasKeyboardFocusWithRing() {
-        m_app->dialogs().showAppErrorDialog(Failure(QStringLiteral("x")));
+    // The dialog takes the keyboard: Tab stays on its one button, and Enter closes it.
+    void closeButtonHasTheKeyboard() {
+        bool closed = false;
+        m_app->dialogs().showAppErrorDialog(Failure(QStringLiteral("x"))).then([&closed] {
+            closed = true;
+        });
         QTRY_VERIFY(item("closeButton"));
         QQuickItem* close = item("closeButton");
         QTRY_VERIFY(close->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Tab);
         QVERIFY(close->hasActiveFocus());
-        QVERIFY(close->property("visualFocus").toBool());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(closed);
     }
 };
 

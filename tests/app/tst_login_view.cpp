@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "screens/login_screen/login_screen_state.h"
+#include "app_theme.h"
 #include "wait_for.h"
 
 #include <QQuickStyle>

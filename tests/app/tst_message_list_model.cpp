@@ -1,7 +1,7 @@
 // MessageListModel under QAbstractItemModelTester (Fatal): every refresh brings the rows to the
 // server's list in place, with the fewest signals, the changed roles only, never a reset, and no
 // signal at all when nothing differs; the shortcut for leading rows a reader knows unchanged.
-#include "message_list_model.h"
+#include "screens/chat_screen/message_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // How a message is drawn: the media-kind table (extensions before the declared kind, upper case,
 // query strings), when the text shows, the forms, the labels, and the bubble's time in the
 // computer's local time (run in São Paulo, UTC-3 all year).
-#include "message_presentation.h"
+#include "screens/chat_screen/message_presentation.h"
 #include "text_helpers.h"
 
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "api_service.h"
 #include "app_context.h"
 #include "auth_state.h"
-#include "chat_screen_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
 #include "preferences.h"
 
 #include <QCoroTask>

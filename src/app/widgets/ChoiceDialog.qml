@@ -23,7 +23,7 @@ ModalDialog {
             Layout.topMargin: 8
             spacing: 8
             Repeater {
-                model: dialog.options.choices ?? []
+                model: dialog.requestOptions.choices ?? []
                 delegate: FilledButton {
                     required property string modelData
                     required property int index

@@ -26,16 +26,16 @@ ModalDialog {
             FilledButton {
                 objectName: "cancelButton"
                 flat: true
-                text: dialog.options.cancelText ?? qsTr("Cancelar")
+                text: dialog.requestOptions.cancelText ?? qsTr("Cancelar")
                 fillColor: Theme.colors.primary
                 onClicked: dialog.close()
             }
             FilledButton {
                 objectName: "confirmButton"
                 focus: true
-                text: dialog.options.confirmText ?? qsTr("Confirmar")
-                fillColor: dialog.options.destructive ? Theme.colors.error : Theme.colors.primary
-                textColor: dialog.options.destructive ? Theme.colors.onError : Theme.colors.onPrimary
+                text: dialog.requestOptions.confirmText ?? qsTr("Confirmar")
+                fillColor: dialog.requestOptions.destructive ? Theme.colors.error : Theme.colors.primary
+                textColor: dialog.requestOptions.destructive ? Theme.colors.onError : Theme.colors.onPrimary
                 onClicked: {
                     dialog.confirmed = true
                     dialog.close()

@@ -53,7 +53,7 @@ Item {
             required property int requestId
             required property string titleText
             required property string messageText
-            property var options: ({})
+            property var requestOptions: ({})
             property bool reported: false
 
             function report(url) {
@@ -66,7 +66,7 @@ Item {
 
             title: titleText
             fileMode: NativeDialogs.FileDialog.OpenFile
-            nameFilters: options.nameFilters ?? []
+            nameFilters: requestOptions.nameFilters ?? []
             onAccepted: report(selectedFile)
             onRejected: report(undefined)
         }
@@ -79,7 +79,7 @@ Item {
                 requestId: id,
                 titleText: title,
                 messageText: message,
-                options: options
+                requestOptions: options
             })
             dialog.open()
         }

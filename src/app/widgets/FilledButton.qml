@@ -13,7 +13,6 @@ T.Button {
 
     property string iconName
     property bool busy: false
-    property bool flat: false
     property color fillColor: Theme.colors.primary
     property color textColor: Theme.colors.onPrimary
     property real radius: height / 2

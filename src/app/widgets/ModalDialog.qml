@@ -12,7 +12,7 @@ Dialog {
     required property int requestId
     required property string titleText
     required property string messageText
-    property var options: ({})
+    property var requestOptions: ({})
 
     function finishWith(result) {
         Dialogs.finish(requestId, result)

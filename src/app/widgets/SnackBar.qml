@@ -10,12 +10,12 @@ Popup {
     required property int requestId
     required property string titleText
     required property string messageText
-    property var options: ({})
+    property var requestOptions: ({})
 
     parent: Overlay.overlay
     x: (parent.width - width) / 2
     y: parent.height - height - 24
-    width: Math.min(parent.width - 32, Math.max(320, text.implicitWidth + leftPadding + rightPadding))
+    width: Math.min(parent.width - 32, Math.max(320, label.implicitWidth + leftPadding + rightPadding))
     padding: 14
     leftPadding: 16
     rightPadding: 16
@@ -30,7 +30,7 @@ Popup {
         border.color: Theme.colors.outline
     }
     contentItem: Label {
-        id: text
+        id: label
         objectName: "snackBarText"
         text: bar.messageText
         textFormat: Text.PlainText
@@ -38,7 +38,7 @@ Popup {
         color: Theme.colors.inverseOnSurface
         font.pixelSize: 14
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: text
+        Accessible.name: label.text
         TapHandler {
             onTapped: bar.close()
         }
@@ -46,7 +46,7 @@ Popup {
 
     Timer {
         running: bar.visible
-        interval: bar.options.durationMs ?? 4000
+        interval: bar.requestOptions.durationMs ?? 4000
         onTriggered: bar.close()
     }
 

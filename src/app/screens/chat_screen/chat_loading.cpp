@@ -1,5 +1,5 @@
 // ChatScreenState: loading the ticket's messages and the 3-second refresh.
-#include "chat_screen_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
 
 #include "auth_state.h"
 #include "errors.h"

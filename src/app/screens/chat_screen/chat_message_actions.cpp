@@ -1,6 +1,6 @@
 // ChatScreenState: what a message offers when it is long-pressed (or right-clicked), and the
 // full-window preview of a picture.
-#include "chat_screen_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
 
 #include "dialogs.h"
 

@@ -1,8 +1,8 @@
-#include "chat_screen_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "draft_store.h"
+#include "screens/chat_screen/draft_store.h"
 #include "text_helpers.h"
 
 ChatScreenState::ChatScreenState(QObject* parent)

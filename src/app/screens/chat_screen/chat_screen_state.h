@@ -17,8 +17,8 @@
 // (messages and refresh), chat_sending.cpp (composer and sending), chat_message_actions.cpp
 // (the action sheet, the image preview).
 
-#include "composer_state.h"
-#include "message_list_model.h"
+#include "screens/chat_screen/composer_state.h"
+#include "screens/chat_screen/message_list_model.h"
 #include "message_list_reader.h"
 #include "records.h"
 

@@ -1,10 +1,10 @@
 // ChatScreenState: the composer's actions: sending, the attachment (picker, drop, paste), and
 // the reply and edit modes.
-#include "chat_screen_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "draft_store.h"
+#include "screens/chat_screen/draft_store.h"
 #include "errors.h"
 
 #include <QClipboard>

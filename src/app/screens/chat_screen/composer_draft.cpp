@@ -1,4 +1,4 @@
-#include "composer_draft.h"
+#include "screens/chat_screen/composer_draft.h"
 
 #include <QFile>
 #include <QFileInfo>

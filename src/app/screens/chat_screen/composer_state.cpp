@@ -1,6 +1,6 @@
-#include "composer_state.h"
+#include "screens/chat_screen/composer_state.h"
 
-#include "message_presentation.h"
+#include "screens/chat_screen/message_presentation.h"
 
 void ComposerState::modify(const std::function<void(ComposerDraft&)>& change) {
     const QString textBefore = m_draft.text;

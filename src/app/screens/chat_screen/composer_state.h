@@ -4,7 +4,7 @@
 // holds one ComposerDraft; ChatScreenState swaps drafts in and out when the ticket changes and
 // DraftStore reaches it for a ticket that is on screen.
 
-#include "composer_draft.h"
+#include "screens/chat_screen/composer_draft.h"
 
 #include <QObject>
 #include <QString>

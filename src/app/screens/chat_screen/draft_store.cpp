@@ -1,7 +1,7 @@
-#include "draft_store.h"
+#include "screens/chat_screen/draft_store.h"
 
 #include "auth_state.h"
-#include "composer_state.h"
+#include "screens/chat_screen/composer_state.h"
 
 DraftStore::DraftStore(QObject* parent) : QObject(parent) {}
 

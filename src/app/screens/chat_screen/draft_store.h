@@ -10,7 +10,7 @@
 // change to the composer that shows the ticket now, wherever it is, or else to the stored
 // draft; never to another ticket.
 
-#include "composer_draft.h"
+#include "screens/chat_screen/composer_draft.h"
 #include "program_instance.h"
 
 #include <QHash>

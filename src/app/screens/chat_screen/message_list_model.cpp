@@ -1,4 +1,4 @@
-#include "message_list_model.h"
+#include "screens/chat_screen/message_list_model.h"
 
 #include "text_helpers.h"
 

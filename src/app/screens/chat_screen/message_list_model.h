@@ -11,7 +11,7 @@
 // Each row exposes what the bubble draws, already decided (see message_presentation.h), so the
 // delegate is a drawing with `required property` per role.
 
-#include "message_presentation.h"
+#include "screens/chat_screen/message_presentation.h"
 #include "records.h"
 
 #include <QAbstractListModel>

@@ -1,4 +1,4 @@
-#include "message_presentation.h"
+#include "screens/chat_screen/message_presentation.h"
 
 #include <QCoreApplication>
 
