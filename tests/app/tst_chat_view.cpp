@@ -51,9 +51,25 @@ class TestChatView : public QObject {
     QQuickItem* m_screen = nullptr;
 
     ChatScreenState* state() { return m_screen->findChild<ChatScreenState*>(QStringLiteral("chatState")); }
-    template <typename T = QQuickItem>
-    T* item(const QString& name) { return m_screen->findChild<T*>(name); }
-    QList<QQuickItem*> items(const QString& name) { return m_screen->findChildren<QQuickItem*>(name); }
+    // Delegates and loaded items hang in the visual tree, not always among QObject children.
+    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
+        for (QQuickItem* child : from->childItems()) {
+            if (child->objectName() == name) out.append(child);
+            collect(child, name, out);
+        }
+    }
+    QList<QQuickItem*> items(const QString& name) {
+        QList<QQuickItem*> out;
+        collect(m_screen, name, out);
+        return out;
+    }
+    QQuickItem* item(const QString& name) { return items(name).value(0); }
+    // Anywhere in the window, popups included.
+    QQuickItem* inWindow(const QString& name) {
+        QList<QQuickItem*> out;
+        collect(m_window->contentItem(), name, out);
+        return out.value(0);
+    }
     QQuickItem* list() { return item(QStringLiteral("messageList")); }
 
     void show(qint64 ticket, const QString& status = QStringLiteral("open")) {
@@ -88,7 +104,7 @@ private Q_SLOTS:
         QVERIFY2(m_root, qPrintable(component.errorString()));
         m_window = qobject_cast<QQuickWindow*>(m_root.get());
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_screen = m_root->findChild<QQuickItem*>(QStringLiteral("chatScreen"));
+        m_screen = inWindow(QStringLiteral("chatScreen"));
         QVERIFY(m_screen);
     }
     void cleanup() {
@@ -128,8 +144,10 @@ private Q_SLOTS:
         for (QQuickItem* bubble : items("receivedBubble")) QVERIFY(sceneRect(bubble).left() < 20);
 
         // The sent bubble's delivery mark: a double check, read.
-        QQuickItem* mark = items("deliveryMark").value(0);
-        QVERIFY(mark && mark->isVisible());
+        QList<QQuickItem*> marks = items("deliveryMark");
+        marks.removeIf([](QQuickItem* m) { return !m->isVisible(); });
+        QCOMPARE(marks.size(), 1);  // received bubbles have none
+        QQuickItem* mark = marks[0];
         QCOMPARE(mark->property("text").toString(), QStringLiteral("done_all"));
         // The quote strip shows empty without a preview; the edited mark joins the time.
         bool edited = false;
@@ -233,7 +251,12 @@ private Q_SLOTS:
         for (int i = 1; i <= 80; ++i) m_fake.lists[5].append(text(i));
         show(5);
         auto* view = list();
-        QTRY_VERIFY(view->property("atYEnd").toBool());
+        QTRY_VERIFY2(view->property("atYEnd").toBool(),
+                     qPrintable(QStringLiteral("contentY %1 originY %2 contentHeight %3 height %4")
+                                    .arg(view->property("contentY").toReal())
+                                    .arg(view->property("originY").toReal())
+                                    .arg(view->property("contentHeight").toReal())
+                                    .arg(view->height())));
 
         // Scrolled up: a new message arrives and the view stays where it is.
         view->setProperty("contentY", view->property("originY").toReal());
@@ -268,16 +291,16 @@ private Q_SLOTS:
                                         {QStringLiteral("edit"), QStringLiteral("Editar"), QStringLiteral("edit")}};
         m_app->dialogs().showActionSheet({}, entries).then([&choice](ActionSheetChoice c) { choice = c; });
         QQuickItem* edit = nullptr;
-        QTRY_VERIFY((edit = m_root->findChild<QQuickItem*>(QStringLiteral("entry_edit"))));
-        QVERIFY(m_root->findChild<QQuickItem*>(QStringLiteral("entry_reply")));
-        QVERIFY(!m_root->findChild<QQuickItem*>(QStringLiteral("reactionRow"))->isVisible());
+        QTRY_VERIFY((edit = inWindow(QStringLiteral("entry_edit"))));
+        QVERIFY(inWindow(QStringLiteral("entry_reply")));
+        QVERIFY(!inWindow(QStringLiteral("reactionRow"))->isVisible());
         QMetaObject::invokeMethod(edit, "clicked");
         QTRY_VERIFY(choice.has_value());
         QCOMPARE(choice->entry, QStringLiteral("edit"));
 
         choice.reset();
         m_app->dialogs().showActionSheet({}, entries).then([&choice](ActionSheetChoice c) { choice = c; });
-        QTRY_VERIFY(m_root->findChild<QQuickItem*>(QStringLiteral("entry_reply")));
+        QTRY_VERIFY(inWindow(QStringLiteral("entry_reply")));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(choice.has_value());
         QVERIFY(choice->entry.isEmpty() && choice->reaction.isEmpty());
@@ -288,10 +311,10 @@ private Q_SLOTS:
         m_app->dialogs().showImagePreview(QUrl(QStringLiteral("http://127.0.0.1:9/nada.png")))
             .then([&closed] { closed = true; });
         QQuickItem* failure = nullptr;
-        QTRY_VERIFY((failure = m_root->findChild<QQuickItem*>(QStringLiteral("previewFailure"))));
+        QTRY_VERIFY((failure = inWindow(QStringLiteral("previewFailure"))));
         QTRY_VERIFY(failure->isVisible());
         QCOMPARE(failure->property("text").toString(), QStringLiteral("Não foi possível carregar a imagem"));
-        QQuickItem* close = m_root->findChild<QQuickItem*>(QStringLiteral("previewCloseButton"));
+        QQuickItem* close = inWindow(QStringLiteral("previewCloseButton"));
         const QRectF at = sceneRect(close);
         QCOMPARE(qRound(m_window->width() - at.right()), 20);
         QCOMPARE(qRound(at.top()), 40);

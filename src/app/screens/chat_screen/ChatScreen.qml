@@ -94,8 +94,13 @@ Rectangle {
                 // At once, so the first frame already shows the newest rows; once more after
                 // that frame, when the rows just built have their final heights.
                 function jumpToEnd() {
-                    positionViewAtEnd()
+                    toEnd()
                     settleAtEnd = true
+                }
+                // The last row, and the margin under it.
+                function toEnd() {
+                    positionViewAtEnd()
+                    contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height)
                 }
 
                 Connections {
@@ -103,7 +108,7 @@ Rectangle {
                     enabled: messageList.settleAtEnd
                     function onFrameSwapped() {
                         messageList.settleAtEnd = false
-                        messageList.positionViewAtEnd()
+                        messageList.toEnd()
                     }
                 }
 

@@ -12,9 +12,9 @@ Popup {
     required property int requestId
     required property string titleText
     required property string messageText
-    property var options: ({})
+    property var requestOptions: ({})
 
-    readonly property url source: options.url ?? ""
+    readonly property url source: requestOptions.url ?? ""
     readonly property real minZoom: 1
     readonly property real maxZoom: 8
     property real zoom: 1
@@ -43,9 +43,17 @@ Popup {
     modal: true
     focus: true
     padding: 0
+    margins: 0
     closePolicy: Popup.CloseOnEscape
     Overlay.modal: Rectangle {
         color: "black"
+    }
+    // A fade, not the style's zoom: the picture stands still while it appears.
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 120 }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }
     }
     background: Rectangle {
         color: "black"

@@ -15,11 +15,11 @@ Popup {
     required property int requestId
     required property string titleText
     required property string messageText
-    property var options: ({})
+    property var requestOptions: ({})
     property var choice: undefined
 
-    readonly property var reactions: options.reactions ?? []
-    readonly property var entries: options.entries ?? []
+    readonly property var reactions: requestOptions.reactions ?? []
+    readonly property var entries: requestOptions.entries ?? []
 
     function choose(value) {
         choice = value
@@ -35,6 +35,7 @@ Popup {
     y: parent.height - height
     padding: 0
     topPadding: 8
+    margins: 0
     bottomPadding: 8
 
     Overlay.modal: Rectangle {

@@ -1,4 +1,6 @@
-pragma ComponentBehavior: Bound
+// Not "pragma ComponentBehavior: Bound": the form's Loader instantiates the components below
+// inside each delegate, which Qt 6.4 refuses for bound components (the delegate is itself
+// created from another file's component). The components reach the row by its id.
 import QtQuick
 import QtQuick.Controls
 import Kovalinth
