@@ -146,12 +146,22 @@ int main(int argc, char** argv) {
         window->grabWindow().save(path);
         std::printf("  %s\n", qPrintable(path));
     };
+    // Closes the dialog of that QML type, as Escape would.
+    const auto closePopup = [&](const QString& type) {
+        for (QObject* object : window->findChildren<QObject*>())
+            if (QString::fromLatin1(object->metaObject()->className()).startsWith(type))
+                QMetaObject::invokeMethod(object, "close");
+        spinFor(400);
+    };
     const auto list = [&] { return screen->findChild<QQuickItem*>(QStringLiteral("messageList")); };
 
     show(open.first());
     shot(QStringLiteral("chat-end"));
     QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
     shot(QStringLiteral("chat-top"));
+    QMetaObject::invokeMethod(list(), "positionViewAtIndex",
+                              Q_ARG(int, state->messages()->rowCount() / 2 + 1), Q_ARG(int, 1));
+    shot(QStringLiteral("chat-middle"));
 
     // A received text, the attendant's own text, and a picture of the showcase.
     const QList<Message>& messages = state->messages()->messages();
@@ -188,11 +198,7 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, mine), Q_ARG(int, 1));
         state->startShowActions(mine);
         shot(QStringLiteral("action-sheet"));
-        // Dismissed, as Escape would.
-        for (QObject* object : window->findChildren<QObject*>()) {
-            if (QString::fromLatin1(object->metaObject()->className()).startsWith(QLatin1String("MessageActionSheet")))
-                QMetaObject::invokeMethod(object, "close");
-        }
+        closePopup(QStringLiteral("MessageActionSheet"));
         spinFor(400);
     }
     if (picture >= 0) {
@@ -200,6 +206,7 @@ int main(int argc, char** argv) {
         state->startImagePreview(at.data(MessageListModel::MediaUrlRole).toString());
         spinFor(2000);
         shot(QStringLiteral("image-preview"));
+        closePopup(QStringLiteral("ImagePreview"));
     }
 
     delete screen;

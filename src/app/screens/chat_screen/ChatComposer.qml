@@ -122,7 +122,11 @@ Rectangle {
 
             Connections {
                 target: bar.composer
-                function onTextReplaced() {
+                // Text the program put there (a draft, "Editar", a restore after a failure);
+                // typing itself comes back equal and is left alone.
+                function onTextChanged() {
+                    if (field.text === bar.composer.text)
+                        return
                     field.text = bar.composer.text
                     field.cursorPosition = field.length
                 }

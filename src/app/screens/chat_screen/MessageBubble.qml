@@ -138,28 +138,27 @@ Item {
                 Accessible.name: (row.sent ? qsTr("Enviada") : qsTr("Recebida")) + ", "
                                  + row.timeText + ": " + row.body
 
-                // The corner on the sender's side is nearly sharp.
+                // The corner on the sender's side is nearly sharp. Placed by x and y, not
+                // anchors: a reused row may change sides, and anchors would stretch it.
                 Rectangle {
+                    x: row.sent ? parent.width - width : 0
+                    y: parent.height - height
                     width: 14
                     height: 14
                     radius: 2
-                    anchors.bottom: parent.bottom
-                    anchors.right: row.sent ? parent.right : undefined
-                    anchors.left: row.sent ? undefined : parent.left
                     color: bubble.color
                     Rectangle {
                         visible: Theme.highContrast
+                        y: parent.height - 1
                         width: parent.width
                         height: 1
-                        anchors.bottom: parent.bottom
                         color: bubble.border.color
                     }
                     Rectangle {
                         visible: Theme.highContrast
+                        x: row.sent ? parent.width - 1 : 0
                         width: 1
                         height: parent.height
-                        anchors.right: row.sent ? parent.right : undefined
-                        anchors.left: row.sent ? undefined : parent.left
                         color: bubble.border.color
                     }
                 }

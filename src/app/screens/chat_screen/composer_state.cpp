@@ -6,10 +6,7 @@ void ComposerState::modify(const std::function<void(ComposerDraft&)>& change) {
     const QString textBefore = m_draft.text;
     change(m_draft);
     Q_EMIT changed();
-    if (m_draft.text != textBefore) {
-        Q_EMIT textChanged();
-        Q_EMIT textReplaced();
-    }
+    if (m_draft.text != textBefore) Q_EMIT textChanged();
 }
 
 void ComposerState::setDraft(ComposerDraft draft) {

@@ -55,8 +55,6 @@ public:
 
 Q_SIGNALS:
     void textChanged();
-    // The text was replaced by the program (not typed): the view puts the cursor at its end.
-    void textReplaced();
     void changed();
     void sendingChanged();
 
