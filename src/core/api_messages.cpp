@@ -4,6 +4,7 @@
 
 #include "http_client.h"
 #include "json_writer.h"
+#include "message_list_reader.h"
 #include "multipart_body.h"
 
 namespace {
@@ -25,11 +26,15 @@ Message ApiService::messageOf(const HttpResponse& response) {
     return Message::fromJson(json::asObject(document.root(), json::theContent));
 }
 
-QCoro::Task<QList<Message>> ApiService::messages(qint64 ticketId) {
-    const HttpResponse response = co_await send("GET", messagesPath(ticketId));
+QCoro::Task<HttpResponse> ApiService::messagesAnswer(qint64 ticketId) {
+    HttpResponse response = co_await send("GET", messagesPath(ticketId));
     expect(response, {200});
-    const JsonDocument document = responseJson(response);
-    co_return recordsOf<Message>(json::asArray(document.root(), json::theContent));
+    co_return response;
+}
+
+QCoro::Task<QList<Message>> ApiService::messages(qint64 ticketId) {
+    const HttpResponse response = co_await messagesAnswer(ticketId);
+    co_return readMessageList(response);
 }
 
 QCoro::Task<Message> ApiService::sendMessage(qint64 ticketId, QString text,

@@ -39,6 +39,15 @@ QString replyPreviewOf(const JsonField& repliedTo) {
                         : QCoreApplication::translate("Message", "Mensagem");
 }
 
+// A pixel size the server may add to a picture; anything but a sane whole number is ignored.
+std::optional<int> pixelSizeOf(const JsonField& f) {
+    if (!f.present) return std::nullopt;
+    int64_t value = 0;
+    if (f.value.get_int64().get(value) != simdjson::SUCCESS) return std::nullopt;
+    if (value < 1 || value > 100000) return std::nullopt;
+    return int(value);
+}
+
 }  // namespace
 
 AppUser AppUser::fromJson(simdjson::dom::object o) {
@@ -174,6 +183,8 @@ Message Message::fromJson(simdjson::dom::object o) {
         DeletedAt,
         RepliedTo,
         WhatsappMessageId,
+        MediaWidth,
+        MediaHeight,
         Count
     };
     std::array<JsonField, Count> f{{{"id"},
@@ -188,7 +199,9 @@ Message Message::fromJson(simdjson::dom::object o) {
                                     {"edited_at"},
                                     {"deleted_at"},
                                     {"replied_to"},
-                                    {"whatsapp_message_id"}}};
+                                    {"whatsapp_message_id"},
+                                    {"media_width"},
+                                    {"media_height"}}};
     json::collect(o, f);
     Message m;
     setIf(m.id, json::number(f[Id]));
@@ -208,6 +221,8 @@ Message Message::fromJson(simdjson::dom::object o) {
     m.deleted_at = json::dateTime(f[DeletedAt]);
     m.replyPreview = replyPreviewOf(f[RepliedTo]);
     m.whatsapp_message_id = json::text(f[WhatsappMessageId]);
+    m.media_width = pixelSizeOf(f[MediaWidth]);
+    m.media_height = pixelSizeOf(f[MediaHeight]);
     return m;
 }
 

@@ -374,6 +374,29 @@ private Q_SLOTS:
         QVERIFY(!m.deleted_at);
     }
 
+    // The picture size is a courtesy of some servers: anything odd counts as unknown and never
+    // fails the message.
+    void pictureSize_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("width");  // 0: absent
+        QTest::addColumn<int>("height");
+        QTest::newRow("both") << QByteArray(R"({"media_width": 640, "media_height": 420})") << 640 << 420;
+        QTest::newRow("absent") << QByteArray(R"({})") << 0 << 0;
+        QTest::newRow("null") << QByteArray(R"({"media_width": null})") << 0 << 0;
+        QTest::newRow("text") << QByteArray(R"({"media_width": "640", "media_height": 1})") << 0 << 1;
+        QTest::newRow("fraction") << QByteArray(R"({"media_width": 640.5})") << 0 << 0;
+        QTest::newRow("zero and negative") << QByteArray(R"({"media_width": 0, "media_height": -3})") << 0 << 0;
+        QTest::newRow("huge") << QByteArray(R"({"media_width": 100001, "media_height": 100000})") << 0 << 100000;
+    }
+    void pictureSize() {
+        QFETCH(QByteArray, json);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const auto m = decode<Message>(json);
+        QCOMPARE(m.media_width.value_or(0), width);
+        QCOMPARE(m.media_height.value_or(0), height);
+    }
+
     void derivedKinds_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("sent");
