@@ -48,7 +48,7 @@ start_server() {  # prints the origin
   # Called in $(...): the pid goes to a file, since the subshell's pids+=() is lost.
   echo $! >>"$work/servers"
   echo $! >"$work/last-server"
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     local origin
     origin=$(grep -m1 -oE '^https?://[^ ]+' "$log" || true)
     if [ -n "$origin" ]; then echo "$origin"; return; fi
