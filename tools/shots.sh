@@ -4,7 +4,9 @@
 # inbox after signing in, the inbox views (each tab, a search, a ticket open beside the list
 # at 1280 px, the single pane at 800 px, the error view once the server has stopped), and the
 # settings page (loading, loaded, the keyboard focus on the switch and on a theme row,
-# scrolled to the end). Written to shots/ (or $SHOTS_DIR).
+# scrolled to the end); then the conversation (chat_shots): every kind of bubble, the view-only
+# notice, the composer in reply and edit mode with an attachment, the action sheet and the image
+# preview. Written to shots/ (or $SHOTS_DIR).
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,7 +48,7 @@ start_server() {  # prints the origin
   # Called in $(...): the pid goes to a file, since the subshell's pids+=() is lost.
   echo $! >>"$work/servers"
   echo $! >"$work/last-server"
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     local origin
     origin=$(grep -m1 -oE '^https?://[^ ]+' "$log" || true)
     if [ -n "$origin" ]; then echo "$origin"; return; fi
@@ -140,5 +142,13 @@ for theme in dark light hc; do
   xdotool mousemove 600 400 click --repeat 10 --delay 30 5 mousemove 1270 795
   sleep 0.5; shot "settings-bottom-$theme"
   kill "$harness_pid" 2>/dev/null || true
+done
+
+chat_shots=$(find "$build" -type f -name chat_shots -perm -u+x | head -n 1)
+for theme in dark light hc; do
+  echo "conversation, theme $theme"
+  origin=$(start_server)
+  "$chat_shots" "$origin" "$out" "$theme" 2>"$work/chat-$theme.log" ||
+    { cat "$work/chat-$theme.log" >&2; exit 1; }
 done
 echo "done"

@@ -17,6 +17,7 @@ class ApiService;
 class AppTheme;
 class AuthState;
 class Dialogs;
+class DraftStore;
 class HttpClient;
 class KeychainAccess;
 class Preferences;
@@ -46,6 +47,7 @@ public:
 
     // The graph the program runs on; null before it is built and after it is gone.
     [[nodiscard]] static AppContext* current() { return s_current; }
+    [[nodiscard]] DraftStore& drafts() { return *m_drafts; }
 
 private:
     std::unique_ptr<Preferences> m_preferences;
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<AppTheme> m_theme;
 
     static inline AppContext* s_current = nullptr;
+    std::unique_ptr<DraftStore> m_drafts;
 };
 
 // The theme code the operating system asks for, with the palette as the last word.

@@ -66,6 +66,9 @@ public:
 
     // Messages
     QCoro::Task<QList<Message>> messages(qint64 ticketId);
+    // The same request, answered unparsed once its status is 200 (any other status fails with
+    // err()), for a caller that reads successive answers with a MessageListReader.
+    QCoro::Task<HttpResponse> messagesAnswer(qint64 ticketId);
     QCoro::Task<Message> sendMessage(qint64 ticketId, QString text,
                                      std::optional<qint64> repliedToId = std::nullopt);
     QCoro::Task<Message> uploadMedia(qint64 ticketId, QString filePath,

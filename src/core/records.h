@@ -93,6 +93,12 @@ struct Message {
     std::optional<QDateTime> edited_at;
     std::optional<QDateTime> deleted_at;
     std::optional<QString> whatsapp_message_id;
+    // The picture's size in pixels when the server names it ("media_width", "media_height"), so
+    // the conversation can give an image its box before the picture arrives. Servers need not
+    // send them; a value that is not a whole number from 1 to 100000 counts as absent and never
+    // fails the message.
+    std::optional<int> media_width;
+    std::optional<int> media_height;
     // From the nested "replied_to" object, which is not kept: its "body" text, else "Mídia" when
     // it has a "media_url", else "Mensagem"; empty when there is no "replied_to".
     QString replyPreview;

@@ -16,6 +16,8 @@ Item {
         map[Dialogs.ChoiceDialog] = choiceDialog
         map[Dialogs.SnackBar] = snackBar
         map[Dialogs.OpenFileDialog] = openFileDialog
+        map[Dialogs.ActionSheet] = actionSheet
+        map[Dialogs.ImagePreview] = imagePreview
         return map
     }
 
@@ -36,6 +38,14 @@ Item {
     Component {
         id: snackBar
         SnackBar {}
+    }
+    Component {
+        id: actionSheet
+        MessageActionSheet {}
+    }
+    Component {
+        id: imagePreview
+        ImagePreview {}
     }
     Component {
         id: openFileDialog
