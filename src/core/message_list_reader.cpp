@@ -16,7 +16,7 @@ qsizetype closingBracketOf(const QByteArray& body) {
 }
 
 QList<Message> messagesOf(const JsonDocument& document) {
-    return recordsOf<Message>(json::asArray(document.root(), "list of messages"), "message");
+    return recordsOf<Message>(json::asArray(document.root(), json::theContent));
 }
 
 }  // namespace
