@@ -14,5 +14,8 @@ echo
 echo "== Start-up beside a bare Qt Quick window"
 "$bench/bench_startup"
 echo
+echo "== Inbox with 10,000 tickets"
+"$bench/bench_inbox"
+
 echo "== The conversation: 10,000 messages with photos, offscreen"
 "$bench/bench_chat"

@@ -4,9 +4,11 @@
 #include "app_theme.h"
 #include "auth_state.h"
 #include "dialogs.h"
+#include "fallback_token_store.h"
 #include "screens/chat_screen/draft_store.h"
 #include "file_token_store.h"
 #include "http_client.h"
+#include "keychain_token_store.h"
 #include "preferences.h"
 #include "startup_entry.h"
 #include "startup_reconcile.h"
@@ -25,6 +27,21 @@ QString systemThemeCode() {
     return themeCodeFor({false, dark});
 }
 
+namespace {
+
+std::unique_ptr<TokenStore> tokenStoreFor(const AppOptions& options) {
+    if (options.tokenFolder.isEmpty() && !options.keychain) return TokenStore::createDefault();
+    std::unique_ptr<KeychainAccess> keychain =
+        options.keychain ? options.keychain() : std::make_unique<AbsentKeychain>();
+    auto file = options.tokenFolder.isEmpty()
+                    ? std::make_unique<FileTokenStore>()
+                    : std::make_unique<FileTokenStore>(options.tokenFolder);
+    return std::make_unique<FallbackTokenStore>(
+        std::make_unique<KeychainTokenStore>(std::move(keychain)), std::move(file));
+}
+
+}  // namespace
+
 AppContext::AppContext(const AppOptions& options)
     : m_preferences(std::make_unique<Preferences>(options.preferencesPath.isEmpty()
                                                       ? Preferences::defaultPath()
@@ -33,9 +50,7 @@ AppContext::AppContext(const AppOptions& options)
     reconcileStartupEntry(*m_preferences, *m_startupEntry);
 
     m_http = std::make_unique<HttpClient>();
-    m_tokens = options.tokenFolder.isEmpty()
-                   ? TokenStore::createDefault()
-                   : std::make_unique<FileTokenStore>(options.tokenFolder);
+    m_tokens = tokenStoreFor(options);
     m_api = std::make_unique<ApiService>(options.origin, *m_http, *m_tokens);
     m_auth = std::make_unique<AuthState>(*m_api, *m_preferences, &systemThemeCode);
     m_dialogs = std::make_unique<Dialogs>(nullptr);
@@ -48,10 +63,12 @@ AppContext::AppContext(const AppOptions& options)
     AuthState::setInstance(m_auth.get());
     Dialogs::setInstance(m_dialogs.get());
     AppTheme::setInstance(m_theme.get());
+    s_current = this;
     DraftStore::setInstance(m_drafts.get());
 }
 
 AppContext::~AppContext() {
+    if (s_current == this) s_current = nullptr;
     AuthState::setInstance(nullptr);
     Dialogs::setInstance(nullptr);
     AppTheme::setInstance(nullptr);

@@ -2,12 +2,15 @@
 // AppContext: the objects that live as long as the program, built once in the order start-up
 // needs them (preferences and the start-with-desktop entry first, then the service client and
 // AuthState), and published to QML as its singletons. main() and the end-to-end tests build the
-// same graph; tests point its folders at temporary ones.
+// same graph; tests point its folders at temporary ones. Screen states that QML builds and that
+// need more than the singletons (the settings screen: preferences and the start-up entry) take
+// them from current().
 
 #include "server_origin.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ApiService;
@@ -16,6 +19,7 @@ class AuthState;
 class Dialogs;
 class DraftStore;
 class HttpClient;
+class KeychainAccess;
 class Preferences;
 class StartupEntry;
 class TokenStore;
@@ -23,7 +27,10 @@ class TokenStore;
 struct AppOptions {
     ServerOrigin origin = ServerOrigin::builtIn();
     QString preferencesPath;  // empty: the per-user default
-    QString tokenFolder;      // empty: the system keychain, else a private file there
+    QString tokenFolder;      // the private token file's folder; empty: the per-user default
+    // The keychain asked before the token file. Empty: the system keychain, or none at all when
+    // tokenFolder is set (development runs and tests keep the session in that folder alone).
+    std::function<std::unique_ptr<KeychainAccess>()> keychain;
     QString executablePath;   // for the start-with-desktop entry
 };
 
@@ -36,6 +43,10 @@ public:
     [[nodiscard]] Dialogs& dialogs() { return *m_dialogs; }
     [[nodiscard]] AppTheme& theme() { return *m_theme; }
     [[nodiscard]] Preferences& preferences() { return *m_preferences; }
+    [[nodiscard]] StartupEntry& startupEntry() { return *m_startupEntry; }
+
+    // The graph the program runs on; null before it is built and after it is gone.
+    [[nodiscard]] static AppContext* current() { return s_current; }
     [[nodiscard]] DraftStore& drafts() { return *m_drafts; }
 
 private:
@@ -47,6 +58,8 @@ private:
     std::unique_ptr<AuthState> m_auth;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<AppTheme> m_theme;
+
+    static inline AppContext* s_current = nullptr;
     std::unique_ptr<DraftStore> m_drafts;
 };
 

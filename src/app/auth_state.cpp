@@ -69,11 +69,12 @@ QCoro::Task<> AuthState::onLogin(AppUser user) {
 }
 
 QCoro::Task<> AuthState::logout() {
-    QPointer<AuthState> self(this);
-    co_await m_api.logout();
-    if (!self) co_return;
+    // api.logout() drops the token before its first wait; the window goes back to the sign-in
+    // screen at once, whatever the stored copy's removal says afterwards.
+    QCoro::Task<> removal = m_api.logout();
     m_user.reset();
     Q_EMIT changed();
+    co_await std::move(removal);
 }
 
 QCoro::Task<> AuthState::setTheme(QString code) {
@@ -94,6 +95,11 @@ void AuthState::startLogout() {
         } catch (const std::exception& error) {
             failure = errorMessage(error);
         }
-        if (self && Dialogs::instance()) co_await Dialogs::instance()->showAppErrorDialog(failure);
+        if (!self || !Dialogs::instance()) co_return;
+        QString message = tr("%1 Você já saiu da conta nesta janela; o programa tentará apagar a "
+                             "sessão guardada de novo quando for aberto outra vez.")
+                              .arg(failure);
+        QString title = tr("Não foi possível apagar a sessão");
+        co_await Dialogs::instance()->showAppErrorDialog(std::move(message), std::move(title));
     }(this);
 }

@@ -52,7 +52,8 @@ public:
     // failure of the token store or the preferences still ends the boot.
     QCoro::Task<> boot();
     QCoro::Task<> onLogin(AppUser user);
-    // Throws when the stored token cannot be removed (before the user is cleared).
+    // Drops the token and the user and announces at once; then throws when the stored token
+    // cannot be removed (the token store notes the removal as owed for the next start).
     QCoro::Task<> logout();
     // `theme` changes at once; announced after the preference is written. Throws on a failed
     // write, and then nothing is announced.

@@ -3,6 +3,7 @@
 
 #include "app_context.h"
 #include "startup_markers.h"
+#include "translations.h"
 #include "auth_state.h"
 
 #include <QCommandLineParser>
@@ -19,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
+    installTranslations(app);
     QGuiApplication::setApplicationName(QStringLiteral("Kovalinth"));
     QGuiApplication::setOrganizationName(QStringLiteral("Zelvorn"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KOVALINTH_VERSION));

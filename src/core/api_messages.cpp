@@ -23,7 +23,7 @@ QString messagePath(qint64 ticketId, qint64 messageId, const char* action = null
 
 Message ApiService::messageOf(const HttpResponse& response) {
     const JsonDocument document = responseJson(response);
-    return Message::fromJson(json::asObject(document.root(), "message"));
+    return Message::fromJson(json::asObject(document.root(), json::theContent));
 }
 
 QCoro::Task<HttpResponse> ApiService::messagesAnswer(qint64 ticketId) {

@@ -45,6 +45,12 @@ public:
 
     // Tickets, queue and directory
     QCoro::Task<QList<Ticket>> tickets(QString status);
+    // tickets() in two steps, for a caller that polls: the answer as it arrived (its status
+    // already checked), then its reading. A caller that keeps the last answer it applied can
+    // compare bytes and skip reading an unchanged one, or read a changed one on another thread
+    // (ticketsFrom() touches no member).
+    QCoro::Task<HttpResponse> ticketsAnswer(QString status);
+    [[nodiscard]] static QList<Ticket> ticketsFrom(const HttpResponse& answer);
     QCoro::Task<TicketStats> stats();
     QCoro::Task<QList<AttendantEntry>> attendants();
     QCoro::Task<QList<Sector>> sectors();
@@ -87,7 +93,7 @@ private:
     // The error of a refused response: the server's "message", "error" or "errors", else
     // "Erro <status>". Never throws.
     [[nodiscard]] static ApiError err(const HttpResponse& response);
-    // Holds the token, then persists it.
+    // Holds the token, then persists it; when persisting fails the token is dropped again.
     QCoro::Task<> saveToken(QString token);
 
     // A request with authHeaders and, when `jsonBody` is given, the JSON Content-Type.

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "stored_token.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr auto folderMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr auto fileMode = QFile::ReadOwner | QFile::WriteOwner;
+
+QString text(const char* source) { return QCoreApplication::translate("TokenStore", source); }
 
 }  // namespace
 
@@ -29,8 +32,8 @@ QCoro::Task<std::optional<QString>> FileTokenStore::read(QString apiBase) {
     QFile file(filePath());
     if (!file.exists()) co_return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
-        throw FileError(QStringLiteral("Cannot read the stored sign-in \"%1\": %2")
-                            .arg(file.fileName(), file.errorString()));
+        throw FileError(
+            text("Não foi possível ler a sessão guardada no arquivo \"%1\".").arg(file.fileName()));
     }
     // A damaged file reads as no token; the next sign-in replaces it.
     co_return decodeStoredToken(file.readAll(), apiBase);
@@ -39,18 +42,21 @@ QCoro::Task<std::optional<QString>> FileTokenStore::read(QString apiBase) {
 QCoro::Task<> FileTokenStore::write(QString apiBase, QString token) {
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder) ||
         !QFile::setPermissions(m_folder, folderMode)) {
-        throw FileError(
-            QStringLiteral("Cannot prepare the folder \"%1\" for the sign-in").arg(m_folder));
+        throw FileError(text("Não foi possível guardar a sessão neste computador: a pasta \"%1\" "
+                             "não pôde ser preparada.")
+                            .arg(m_folder));
     }
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(fileMode)) {
-        throw FileError(QStringLiteral("Cannot store the sign-in in \"%1\": %2")
-                            .arg(filePath(), file.errorString()));
+        throw FileError(text("Não foi possível guardar a sessão neste computador: o arquivo "
+                             "\"%1\" não pôde ser gravado.")
+                            .arg(filePath()));
     }
     file.write(encodeStoredToken(apiBase, token));
     if (!file.commit()) {
-        throw FileError(QStringLiteral("Cannot store the sign-in in \"%1\": %2")
-                            .arg(filePath(), file.errorString()));
+        throw FileError(text("Não foi possível guardar a sessão neste computador: o arquivo "
+                             "\"%1\" não pôde ser gravado.")
+                            .arg(filePath()));
     }
     co_return;
 }
@@ -58,8 +64,8 @@ QCoro::Task<> FileTokenStore::write(QString apiBase, QString token) {
 QCoro::Task<> FileTokenStore::remove() {
     QFile file(filePath());
     if (file.exists() && !file.remove()) {
-        throw FileError(QStringLiteral("Cannot remove the stored sign-in \"%1\": %2")
-                            .arg(file.fileName(), file.errorString()));
+        throw FileError(text("Não foi possível apagar a sessão guardada no arquivo \"%1\".")
+                            .arg(file.fileName()));
     }
     co_return;
 }

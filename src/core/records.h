@@ -33,6 +33,7 @@ struct Contact {
     QString phone;
 
     static Contact fromJson(simdjson::dom::object o);
+    bool operator==(const Contact&) const = default;
 };
 
 struct Connection {
@@ -44,6 +45,7 @@ struct Connection {
     bool is_imported = false;
 
     static Connection fromJson(simdjson::dom::object o);
+    bool operator==(const Connection&) const = default;
 };
 
 struct Sector {
@@ -55,6 +57,7 @@ struct Sector {
     std::optional<qint64> tickets_count;
 
     static Sector fromJson(simdjson::dom::object o);
+    bool operator==(const Sector&) const = default;
 };
 
 struct Ticket {
@@ -73,6 +76,8 @@ struct Ticket {
     std::optional<qint64> user_id;
 
     static Ticket fromJson(simdjson::dom::object o);
+    // Field by field; dates compare as instants.
+    bool operator==(const Ticket&) const = default;
 };
 
 struct Message {

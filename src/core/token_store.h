@@ -5,8 +5,9 @@
 //
 // Implementations: the system keychain (QtKeychain: Windows Credential Manager, Secret Service)
 // under the name "zelvorn_token"; a private file (0600 in a 0700 folder) for machines where no
-// keychain answers; and the fallback pair that prefers the keychain. Tests use the file store in
-// a temporary folder and never touch the machine's keychain.
+// keychain is there or none answers in time; and the fallback pair that prefers the keychain.
+// Unit tests put a keychain double in front of a file in a temporary folder; the end-to-end
+// keychain tests run a keyring daemon of their own on a private session bus.
 
 #include <QCoroTask>
 #include <QString>

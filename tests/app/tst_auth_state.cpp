@@ -3,7 +3,9 @@
 
 #include "api_fixture.h"
 #include "auth_state.h"
+#include "dialogs.h"
 #include "errors.h"
+#include "screens/login_screen/login_screen_state.h"
 #include "preferences.h"
 #include "test_files.h"
 #include "wait_for.h"
@@ -17,6 +19,9 @@
 namespace {
 
 const QByteArray kUser = R"({"id": 7, "name": "Ana Lima", "email": "ana@example.com"})";
+const QString kRemoveRefused = QStringLiteral(
+    "Não foi possível apagar a sessão guardada neste computador: o cofre de senhas do sistema "
+    "negou o acesso (ele pode estar bloqueado).");
 
 struct Rig {
     ApiFixture api;
@@ -150,6 +155,78 @@ private Q_SLOTS:
         QVERIFY(!rig.api.tokens.stored.has_value());
         // Signing out tells the server nothing.
         QCOMPARE(rig.api.server.requests().size(), 1);
+    }
+
+    // Removing the stored copy fails: the session still ends in the window at once (token out
+    // of memory, user cleared, one announcement) and the failure reaches the caller.
+    void logoutEndsTheSessionWhenTheRemovalFails() {
+        Rig rig;
+        rig.api.signIn(QStringLiteral("tok-1"));
+        waitOrThrow(rig.auth.onLogin(AppUser{}));
+        rig.api.tokens.removeFailure = kRemoveRefused;
+        QSignalSpy changed(&rig.auth, &AuthState::changed);
+        QCOMPARE(failureOf(rig.auth.logout()), kRemoveRefused);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!rig.auth.isLoggedIn());
+        QVERIFY(!rig.auth.user().has_value());
+    }
+
+    // The sign-out button: the window is back at sign-in before the error dialog says that the
+    // stored session could not be removed yet.
+    void signOutButtonShowsTheRemovalFailure() {
+        Rig rig;
+        rig.api.signIn(QStringLiteral("tok-1"));
+        waitOrThrow(rig.auth.onLogin(AppUser{}));
+        rig.api.tokens.removeFailure = kRemoveRefused;
+        Dialogs dialogs(nullptr);
+        Dialogs::setInstance(&dialogs);
+        QList<DialogRequest> shown;
+        bool signedInWhenShown = true;
+        dialogs.setPresenter([&](const DialogRequest& request) {
+            shown << request;
+            signedInWhenShown = rig.auth.isLoggedIn();
+            dialogs.finish(request.id);
+        });
+        rig.auth.startLogout();
+        QTRY_COMPARE(shown.size(), 1);
+        QVERIFY(!signedInWhenShown);
+        QCOMPARE(shown[0].kind, Dialogs::ErrorDialog);
+        QCOMPARE(shown[0].title, QStringLiteral("Não foi possível apagar a sessão"));
+        QVERIFY2(shown[0].message.startsWith(kRemoveRefused), qPrintable(shown[0].message));
+        QVERIFY(shown[0].message.contains(QStringLiteral("Você já saiu da conta nesta janela")));
+        Dialogs::setInstance(nullptr);
+    }
+
+    // The server accepts the password but the session cannot be kept on this computer: the
+    // sign-in fails as a whole, with no token held when "Falha ao entrar" shows.
+    void failedSaveLeavesNoSession() {
+        Rig rig;
+        waitOrThrow(rig.auth.boot());
+        const QString saveRefused = QStringLiteral(
+            "Não foi possível guardar a sessão neste computador: o cofre de senhas do sistema "
+            "recusou o pedido.");
+        rig.api.tokens.writeFailure = saveRefused;
+        rig.api.server.enqueue(CannedReply::json(
+            200, R"({"token": "tok-2", "user": {"id": 3, "name": "Bruno"}})"));
+        Dialogs dialogs(nullptr);
+        QList<DialogRequest> shown;
+        bool signedInWhenShown = true;
+        dialogs.setPresenter([&](const DialogRequest& request) {
+            shown << request;
+            signedInWhenShown = rig.auth.isLoggedIn();
+            dialogs.finish(request.id);
+        });
+        LoginScreenState screen(rig.auth, dialogs);
+        screen.setEmail(QStringLiteral("b@x.com"));
+        screen.setPassword(QStringLiteral("pw"));
+        waitOrThrow(screen.loginAsync());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Falha ao entrar"));
+        QCOMPARE(shown[0].message, saveRefused);
+        QVERIFY(!signedInWhenShown);
+        QVERIFY(!rig.auth.isLoggedIn());
+        QVERIFY(!rig.auth.user().has_value());
+        QVERIFY(!screen.busy());
     }
 
     void setThemeStoresAndAnnounces() {

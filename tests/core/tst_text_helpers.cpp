@@ -109,8 +109,10 @@ private Q_SLOTS:
         // Whole seconds truncate: 59.999 s is still under a minute.
         QCOMPARE(::timeAgo(now.addMSecs(-59999), now), QStringLiteral("agora"));
         QCOMPARE(::timeAgo(now.addMSecs(-60000), now), QStringLiteral("1min"));
-        // Default "now" is the clock.
-        QCOMPARE(::timeAgo(QDateTime::currentDateTime().addSecs(-120)), QStringLiteral("2min"));
+        // Default "now" is the clock. The moment is taken first: within one call the default
+        // argument may be evaluated before the other, a millisecond earlier.
+        const QDateTime twoMinutesAgo = QDateTime::currentDateTime().addSecs(-120);
+        QCOMPARE(::timeAgo(twoMinutesAgo), QStringLiteral("2min"));
     }
 
     void statusLabel_data() {

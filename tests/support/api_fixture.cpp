@@ -9,12 +9,14 @@ QCoro::Task<std::optional<QString>> MemoryTokenStore::read(QString apiBase) {
 
 QCoro::Task<> MemoryTokenStore::write(QString apiBase, QString token) {
     ++writes;
+    if (!writeFailure.isEmpty()) throw Failure(writeFailure);
     stored = {apiBase, token};
     co_return;
 }
 
 QCoro::Task<> MemoryTokenStore::remove() {
     ++removes;
+    if (!removeFailure.isEmpty()) throw Failure(removeFailure);
     stored.reset();
     co_return;
 }

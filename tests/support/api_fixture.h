@@ -23,6 +23,9 @@ public:
     std::optional<std::pair<QString, QString>> stored;  // API base, token
     int writes = 0;
     int removes = 0;
+    // When set, write or remove fails with this text and changes nothing.
+    QString writeFailure;
+    QString removeFailure;
 };
 
 struct ApiFixture {
