@@ -1,13 +1,15 @@
 #pragma once
 // MessageListReader: turns the successive answers of one conversation's message list into
-// records, doing only the work each answer needs. The poll of a long conversation mostly brings
-// the very same bytes again, or the same bytes with messages added at the end:
+// records, parsing only what changed. The poll of a long conversation mostly brings the very
+// same bytes again, or the same bytes with messages added at the end, or with a change near the
+// end (a delivery mark on the latest messages):
 // - bytes equal to the previous answer's are not parsed at all;
-// - an answer that repeats the previous one's elements byte for byte and adds elements after
-//   them parses only the added elements (the earlier records are the previous ones);
-// - anything else (an edit, a deletion, a read mark on an earlier message) is parsed whole.
-// The rules of ApiService::messages hold for every answer: a bare JSON list of objects, one
-// faulty element fails the whole answer. One reader serves one conversation.
+// - otherwise the answer is compared with the previous one byte for byte; the elements before
+//   the first difference are the previous records, and only the rest of the list is parsed
+//   (from the element where the difference falls);
+// - an answer that differs early (an edit of an old message) is in effect parsed whole.
+// Every answer still follows the rules of ApiService::messages: a bare JSON list of objects,
+// one faulty element fails the whole answer. One reader serves one conversation.
 
 #include "http_response.h"
 #include "records.h"
@@ -16,9 +18,9 @@
 #include <QList>
 
 struct MessageListRead {
-    QList<Message> messages;    // the whole list, in the server's order
-    qsizetype unchanged = 0;    // leading records that are the previous answer's records
-    bool same = false;          // the answer repeats the previous one: `messages` is its list
+    QList<Message> messages;  // the whole list, in the server's order
+    qsizetype unchanged = 0;  // leading records that are the previous answer's records
+    bool same = false;        // the answer repeats the previous one: `messages` is its list
 };
 
 class MessageListReader {
@@ -34,7 +36,9 @@ private:
 
     QByteArray m_contentType;
     QByteArray m_body;
-    qsizetype m_closingBracket = -1;  // where the previous body's list ends, when it is UTF-8
+    // Where each element of the previous body begins; empty when the body cannot be split
+    // (not UTF-8 as sent, a byte order mark, not a list of objects).
+    QList<qsizetype> m_starts;
     QList<Message> m_messages;
 };
 

@@ -16,6 +16,7 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -44,7 +45,7 @@ Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 namespace {
 
 constexpr int kMessages = 10000;
-constexpr int kSamples = 7;
+constexpr int kSamples = 9;
 
 double threadCpuMs() {
     timespec ts{};
@@ -64,13 +65,22 @@ double privateMb() {
 
 // Runs the event loop until `done` holds or `ms` pass; false on time-out.
 bool spinUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+    if (done()) return true;
+    // Sleeps in the event loop between checks: a busy loop would burn the very CPU time
+    // being measured.
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(10);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    deadline.start(ms);
+    loop.exec();
+    return done();
 }
 
 void spinFor(int ms) {
@@ -222,9 +232,13 @@ int main(int argc, char** argv) {
                               .object().value(QStringLiteral("token")).toString().toStdString();
     }
 
-    // Refreshes, started right after the previous one so the 3-second timer stays out of the way.
+    // Refreshes started by hand, each away from the screen's own timer.
     const auto refresh = [&](bool append, double& untilApplied, double& untilFrame) {
-        spinUntil([] { return false; }, 200);
+        // Half-way between two ticks of the screen's own 3-second refresh, once whatever the
+        // previous refresh set moving (the scroll bar fading out) is over.
+        const int ticked = applied;
+        spinUntil([&] { return applied > ticked; }, 3500);
+        spinFor(1500);
         if (append) {
             std::thread poster([&] {
                 httplib::Client client(host, port);

@@ -44,12 +44,27 @@ private Q_SLOTS:
         const QByteArray one = list({message(1), message(2)});
         const QByteArray json = "application/json";
         QTest::newRow("same bytes") << one << one << json << QList<qint64>{1, 2} << true << 2;
+        // The last old element is read again with the new ones: a change that falls in it
+        // (its read mark) is found the same way.
         QTest::newRow("one appended")
             << one << list({message(1), message(2), message(3)}) << json
-            << QList<qint64>{1, 2, 3} << false << 2;
+            << QList<qint64>{1, 2, 3} << false << 1;
         QTest::newRow("two appended, other spacing")
-            << list({message(1)}, ",\n") << list({message(1), message(2), message(3)}, ",\n  ")
-            << json << QList<qint64>{1, 2, 3} << false << 1;
+            << list({message(1), message(2), message(3)}, ",\n")
+            << list({message(1), message(2), message(3), message(4), message(5)}, ",\n") << json
+            << QList<qint64>{1, 2, 3, 4, 5} << false << 2;
+        QTest::newRow("last message changed")
+            << list({message(1), message(2), message(3)})
+            << list({message(1), message(2), message(3, "lida")}) << json
+            << QList<qint64>{1, 2, 3} << false << 2;
+        QTest::newRow("change near the end, one appended")
+            << list({message(1), message(2), message(3)})
+            << list({message(1), message(2, "lida"), message(3), message(4)}) << json
+            << QList<qint64>{1, 2, 3, 4} << false << 1;
+        QTest::newRow("quotes, braces and a final backslash inside texts")
+            << list({message(1, "diz \\\"oi\\\" e {x} C:\\\\"), message(2), message(3)})
+            << list({message(1, "diz \\\"oi\\\" e {x} C:\\\\"), message(2), message(3), message(4)})
+            << json << QList<qint64>{1, 2, 3, 4} << false << 2;
         QTest::newRow("earlier message edited")
             << one << list({message(1, "editada"), message(2), message(3)}) << json
             << QList<qint64>{1, 2, 3} << false << 0;
@@ -61,7 +76,7 @@ private Q_SLOTS:
             << one << one << QByteArray("application/json; charset=iso-8859-1")
             << QList<qint64>{1, 2} << false << 0;
         QTest::newRow("only trailing blanks added")
-            << one << one + "\n" << json << QList<qint64>{1, 2} << false << 0;
+            << one << one + "\n" << json << QList<qint64>{1, 2} << false << 1;
     }
     void successiveAnswers() {
         QFETCH(QByteArray, first);

@@ -143,13 +143,21 @@ void MessageListModel::removeRowsNotIn(const QList<Message>& fresh, int from) {
 }
 
 void MessageListModel::insertRun(int at, const QList<Message>& fresh, int begin, int end) {
-    const bool atEnd = at == m_rows.size();
-    beginInsertRows({}, at, at + (end - begin) - 1);
-    m_rows.insert(at, end - begin, Message());
-    for (int i = begin; i < end; ++i) m_rows[at + (i - begin)] = fresh[i];
-    if (atEnd && !m_indexDirty) {
-        for (int row = at; row < m_rows.size(); ++row) m_index.insert(m_rows[row].id, row);
+    const int count = end - begin;
+    beginInsertRows({}, at, at + count - 1);
+    if (at == m_rows.size()) {
+        // The usual case (a first load, new messages at the end): one copy of each record.
+        m_rows.reserve(m_rows.size() + count);
+        for (int i = begin; i < end; ++i) m_rows.append(fresh[i]);
+        if (!m_indexDirty)
+            for (int row = at; row < m_rows.size(); ++row) m_index.insert(m_rows[row].id, row);
     } else {
+        QList<Message> rows;
+        rows.reserve(m_rows.size() + count);
+        rows.append(m_rows.first(at));
+        rows.append(fresh.sliced(begin, count));
+        rows.append(m_rows.sliced(at));
+        m_rows = std::move(rows);
         m_indexDirty = true;
     }
     endInsertRows();
