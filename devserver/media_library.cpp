@@ -2,7 +2,9 @@
 
 #include "secrets.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
 
 #include <algorithm>
 #include <array>
@@ -94,4 +96,14 @@ MediaKind classifyMedia(std::string_view bytes, std::string_view clientName) {
     for (const MediaKind& kind : byExtension)
         if (kind.extension == ext) return kind;
     return {"document", "bin", "application/octet-stream"};
+}
+
+std::optional<std::pair<int, int>> pictureSize(std::string_view bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    return std::pair(size.width(), size.height());
 }

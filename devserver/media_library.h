@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The files the server hands out under "/media/": the pictures, audio and document generated at
 // start and every upload.
@@ -49,3 +50,7 @@ struct MediaKind {
     std::string contentType;
 };
 [[nodiscard]] MediaKind classifyMedia(std::string_view bytes, std::string_view clientName);
+
+// The pixel size of a picture, read from its header only; nothing when it is no picture Qt
+// can read.
+[[nodiscard]] std::optional<std::pair<int, int>> pictureSize(std::string_view bytes);

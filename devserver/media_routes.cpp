@@ -89,6 +89,12 @@ void upload(ServerContext& ctx, const httplib::Request& req, httplib::Response& 
     // A document without a caption is shown by its name, as messaging apps do.
     m.body = caption.empty() && kind.mediaType == "document" ? file->filename : caption;
     m.mediaType = kind.mediaType;
+    if (kind.mediaType == "image") {
+        if (const auto size = pictureSize(file->content)) {
+            m.mediaWidth = size->first;
+            m.mediaHeight = size->second;
+        }
+    }
     m.repliedToId = replied;
     try {
         m.mediaUrl = ctx.media.store(file->content, kind.extension, kind.contentType);

@@ -184,6 +184,8 @@ void addMessageRoutes(httplib::Server& server, ServerContext& ctx) {
         copy.body = m->body;
         copy.mediaUrl = m->mediaUrl;
         copy.mediaType = m->mediaType;
+        copy.mediaWidth = m->mediaWidth;
+        copy.mediaHeight = m->mediaHeight;
         answerMessage(res, 201, *target, ctx.store.append(*target, std::move(copy)));
     });
 }

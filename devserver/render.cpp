@@ -141,6 +141,10 @@ void writeMessage(JsonWriter& w, const Ticket& ticket, const Message& m) {
     w.key("body").value(gone ? std::string() : m.body);
     w.key("media_url").value(gone ? std::nullopt : m.mediaUrl);
     w.key("media_type").value(gone ? std::nullopt : m.mediaType);
+    if (!gone && m.mediaWidth && m.mediaHeight) {
+        w.key("media_width").value(std::int64_t(*m.mediaWidth));
+        w.key("media_height").value(std::int64_t(*m.mediaHeight));
+    }
     w.key("is_read").value(m.isRead);
     w.key("created_at").value(isoTime(m.createdAt));
     w.key("replied_to_id").value(m.repliedToId);

@@ -6,6 +6,8 @@
 #include "secrets.h"
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,12 +121,36 @@ void Seeder::addShowcase() {
     // Older traffic first, so the ids keep growing with time.
     const int showcaseLength = 23;
     const int padding = options_.messages > showcaseLength ? options_.messages - showcaseLength : 0;
+    // One message in ten of the long history is a camera-sized photo (1 to 4 megapixels), so a
+    // long conversation weighs what a real one does; four files serve them all.
+    struct Photo {
+        std::string url;
+        int width = 0, height = 0;
+    };
+    std::vector<Photo> photos;
+    if (padding >= 10) {
+        for (const auto& [w, h] : {std::pair(1200, 900), std::pair(1600, 1200),
+                                   std::pair(1500, 2000), std::pair(2400, 1600)}) {
+            const int variant = int(photos.size());
+            photos.push_back({media_.store(generatePicture(w, h, variant, "JPEG"), "jpg",
+                                           "image/jpeg"),
+                              w, h});
+        }
+    }
     for (int i = 0; i < padding; ++i) {
         Message m;
         const bool sent = i % 3 == 1;
         m.type = sent ? "sent" : "received";
         if (sent) m.userId = ana;
         m.body = sent ? randomAttendantLine(rng_) : randomCustomerLine(rng_);
+        if (i % 10 == 9) {
+            const Photo& photo = photos[std::size_t(i / 10) % photos.size()];
+            m.body.clear();
+            m.mediaUrl = photo.url;
+            m.mediaType = "image";
+            m.mediaWidth = photo.width;
+            m.mediaHeight = photo.height;
+        }
         m.createdAt = ago(100) - std::int64_t(padding - i) * kMinute;
         m.isRead = true;
         store_.append(t, std::move(m));
@@ -142,6 +168,8 @@ void Seeder::addShowcase() {
     Message& photo = line(t, {'r', 80, "Esse é o nosso escritório, cabem umas 15 pessoas."});
     photo.mediaUrl = media_.store(generatePicture(640, 420, 0, "PNG"), "png", "image/png");
     photo.mediaType = "image";
+    photo.mediaWidth = 640;
+    photo.mediaHeight = 420;
 
     Message& voice = line(t, {'r', 79, ""});
     voice.mediaUrl = media_.store(generateTone(1500, 440), "wav", "audio/wav");
@@ -174,6 +202,8 @@ void Seeder::addShowcase() {
     Message& chart = line(t, {'s', 20, "Segue a tabela de preços atualizada."});
     chart.mediaUrl = media_.store(generatePicture(800, 500, 2, "PNG"), "png", "image/png");
     chart.mediaType = "image";
+    chart.mediaWidth = 800;
+    chart.mediaHeight = 500;
     chart.isRead = false;
     line(t, {'s', 19, "Qualquer coisa é só chamar por aqui 🙂"}).isRead = false;
     line(t, {'r', 5, "Perfeito. Podemos fechar amanhã às 10h?"}).isRead = false;

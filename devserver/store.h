@@ -63,6 +63,10 @@ struct Message {
     std::string body;
     std::optional<std::string> mediaUrl;
     std::optional<std::string> mediaType;  // "image", "audio", "document"
+    // A picture's size in pixels, sent as "media_width"/"media_height" so a client can size
+    // its box before the picture arrives.
+    std::optional<int> mediaWidth;
+    std::optional<int> mediaHeight;
     bool isRead = false;
     std::int64_t createdAt = 0;
     std::optional<Id> repliedToId;

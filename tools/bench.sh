@@ -78,3 +78,9 @@ if [ -n "$bus" ]; then
 else
   echo "(dbus-daemon is not installed: no figures with a session bus)"
 fi
+echo
+echo "== Inbox with 10,000 tickets"
+"$bench/bench_inbox"
+echo
+echo "== The conversation: 10,000 messages with photos, offscreen"
+"$bench/bench_chat"

@@ -5,6 +5,7 @@
 #include "auth_state.h"
 #include "dialogs.h"
 #include "fallback_token_store.h"
+#include "screens/chat_screen/draft_store.h"
 #include "file_token_store.h"
 #include "http_client.h"
 #include "keychain_token_store.h"
@@ -55,14 +56,21 @@ AppContext::AppContext(const AppOptions& options)
     m_dialogs = std::make_unique<Dialogs>(nullptr);
     m_theme = std::make_unique<AppTheme>(nullptr);
     m_theme->follow(*m_auth);
+    // The composers' unsent work, kept while conversations come and go; gone at sign-out.
+    m_drafts = std::make_unique<DraftStore>(nullptr);
+    m_drafts->follow(*m_auth);
 
     AuthState::setInstance(m_auth.get());
     Dialogs::setInstance(m_dialogs.get());
     AppTheme::setInstance(m_theme.get());
+    s_current = this;
+    DraftStore::setInstance(m_drafts.get());
 }
 
 AppContext::~AppContext() {
+    if (s_current == this) s_current = nullptr;
     AuthState::setInstance(nullptr);
     Dialogs::setInstance(nullptr);
     AppTheme::setInstance(nullptr);
+    DraftStore::setInstance(nullptr);
 }

@@ -2,7 +2,9 @@
 // AppContext: the objects that live as long as the program, built once in the order start-up
 // needs them (preferences and the start-with-desktop entry first, then the service client and
 // AuthState), and published to QML as its singletons. main() and the end-to-end tests build the
-// same graph; tests point its folders at temporary ones.
+// same graph; tests point its folders at temporary ones. Screen states that QML builds and that
+// need more than the singletons (the settings screen: preferences and the start-up entry) take
+// them from current().
 
 #include "server_origin.h"
 
@@ -15,6 +17,7 @@ class ApiService;
 class AppTheme;
 class AuthState;
 class Dialogs;
+class DraftStore;
 class HttpClient;
 class KeychainAccess;
 class Preferences;
@@ -40,6 +43,11 @@ public:
     [[nodiscard]] Dialogs& dialogs() { return *m_dialogs; }
     [[nodiscard]] AppTheme& theme() { return *m_theme; }
     [[nodiscard]] Preferences& preferences() { return *m_preferences; }
+    [[nodiscard]] StartupEntry& startupEntry() { return *m_startupEntry; }
+
+    // The graph the program runs on; null before it is built and after it is gone.
+    [[nodiscard]] static AppContext* current() { return s_current; }
+    [[nodiscard]] DraftStore& drafts() { return *m_drafts; }
 
 private:
     std::unique_ptr<Preferences> m_preferences;
@@ -50,6 +58,9 @@ private:
     std::unique_ptr<AuthState> m_auth;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<AppTheme> m_theme;
+
+    static inline AppContext* s_current = nullptr;
+    std::unique_ptr<DraftStore> m_drafts;
 };
 
 // The theme code the operating system asks for, with the palette as the last word.

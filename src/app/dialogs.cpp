@@ -67,6 +67,35 @@ QCoro::Task<QString> Dialogs::pickFile(QString title, QStringList nameFilters) {
     co_return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+QCoro::Task<ActionSheetChoice> Dialogs::showActionSheet(QStringList reactions,
+                                                        QList<ActionSheetEntry> entries) {
+    QVariantList entryMaps;
+    for (const ActionSheetEntry& entry : entries)
+        entryMaps.append(QVariantMap{{QStringLiteral("value"), entry.value},
+                                     {QStringLiteral("text"), entry.text},
+                                     {QStringLiteral("icon"), entry.icon},
+                                     {QStringLiteral("destructive"), entry.destructive}});
+    QVariantMap options{{QStringLiteral("reactions"), reactions},
+                        {QStringLiteral("entries"), entryMaps}};
+    DialogRequest request{0, ActionSheet, {}, {}, std::move(options)};
+    const QVariant answer = co_await present(std::move(request));
+    const QVariantMap result = answer.toMap();
+    ActionSheetChoice choice;
+    const QString entry = result.value(QStringLiteral("entry")).toString();
+    const QString reaction = result.value(QStringLiteral("reaction")).toString();
+    // Only what the sheet offered counts.
+    for (const ActionSheetEntry& offered : entries)
+        if (offered.value == entry && !entry.isEmpty()) choice.entry = entry;
+    if (choice.entry.isEmpty() && reactions.contains(reaction)) choice.reaction = reaction;
+    co_return choice;
+}
+
+QCoro::Task<> Dialogs::showImagePreview(QUrl url) {
+    QVariantMap options{{QStringLiteral("url"), url}};
+    DialogRequest request{0, ImagePreview, {}, {}, std::move(options)};
+    co_await present(std::move(request));
+}
+
 void Dialogs::setHostKinds(const QList<int>& kinds) {
     m_hostKinds = QSet<int>(kinds.begin(), kinds.end());
 }

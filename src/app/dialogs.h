@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +25,20 @@
 #include <functional>
 
 struct DialogRequest;
+
+// One entry of an action sheet: `value` comes back when it is chosen.
+struct ActionSheetEntry {
+    QString value;
+    QString text;
+    QString icon;  // a Material Icons name
+    bool destructive = false;  // drawn in the error colour
+};
+
+// What an action sheet gave: an entry's value or a reaction; both empty when dismissed.
+struct ActionSheetChoice {
+    QString entry;
+    QString reaction;
+};
 
 // Resolves when its dialog closes; one per request.
 class PendingDialog : public QObject {
@@ -47,6 +62,9 @@ public:
         ChoiceDialog,    // title, message, one button per choice; result: index, -1 dismissed
         SnackBar,        // a short notice at the bottom; result: none, once it has gone
         OpenFileDialog,  // the native open-file dialog; result: the chosen file's URL
+        ActionSheet,     // a sheet from the bottom: a row of reactions and a list of entries;
+                         // result: {"entry": value} or {"reaction": emoji}, none dismissed
+        ImagePreview,    // a picture over the whole window, to pan and zoom; result: none
     };
     Q_ENUM(Kind)
 
@@ -76,6 +94,13 @@ public:
     QCoro::Task<> showSnackBar(QString message, int durationMs = 4000);
     // The native open-file dialog; the chosen file's local path, or empty when cancelled.
     QCoro::Task<QString> pickFile(QString title, QStringList nameFilters);
+
+    // The bottom sheet of a message's actions: `reactions` (emoji texts) in a row above the
+    // entries, in the order given. Resolves with what was chosen, or nothing when dismissed.
+    QCoro::Task<ActionSheetChoice> showActionSheet(QStringList reactions,
+                                                   QList<ActionSheetEntry> entries);
+    // The picture at `url` over the whole window; resolves once it is closed.
+    QCoro::Task<> showImagePreview(QUrl url);
 
     // Tests: answer requests here instead of in QML. The presenter may call finish() at once.
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }

@@ -5,6 +5,7 @@
 #include "app_icon.h"
 #include "command_line.h"
 #include "startup_markers.h"
+#include "translations.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     if (line.action != CommandLine::Action::Start) return answerCommandLine(line);
 
     QGuiApplication app(argc, argv);
+    installTranslations(app);
     markStartupPhase("application");
     QGuiApplication::setApplicationName(QStringLiteral("Kovalinth"));
     QGuiApplication::setOrganizationName(QStringLiteral("Zelvorn"));

@@ -43,7 +43,9 @@ ThemeDefinition generated(bool dark) {
     set(theme, QStringLiteral("fieldBorder"), Qt::transparent);
     set(theme, QStringLiteral("fieldFocusBorder"), Qt::transparent);
     set(theme, QStringLiteral("divider"), theme.color(QStringLiteral("outlineVariant")));
-    set(theme, QStringLiteral("focus"), theme.color(QStringLiteral("primary")));
+    // The brand's dark green would vanish on the dark theme's surfaces: the bright one shows.
+    set(theme, QStringLiteral("focus"), dark ? QColor::fromRgba(kBrightGreen)
+                                             : theme.color(QStringLiteral("primary")));
     theme.fieldRadius = 10;
     addBrand(theme);
     return theme;

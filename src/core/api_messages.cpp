@@ -4,6 +4,7 @@
 
 #include "http_client.h"
 #include "json_writer.h"
+#include "message_list_reader.h"
 #include "multipart_body.h"
 
 namespace {
@@ -22,14 +23,18 @@ QString messagePath(qint64 ticketId, qint64 messageId, const char* action = null
 
 Message ApiService::messageOf(const HttpResponse& response) {
     const JsonDocument document = responseJson(response);
-    return Message::fromJson(json::asObject(document.root(), "message"));
+    return Message::fromJson(json::asObject(document.root(), json::theContent));
+}
+
+QCoro::Task<HttpResponse> ApiService::messagesAnswer(qint64 ticketId) {
+    HttpResponse response = co_await send("GET", messagesPath(ticketId));
+    expect(response, {200});
+    co_return response;
 }
 
 QCoro::Task<QList<Message>> ApiService::messages(qint64 ticketId) {
-    const HttpResponse response = co_await send("GET", messagesPath(ticketId));
-    expect(response, {200});
-    const JsonDocument document = responseJson(response);
-    co_return recordsOf<Message>(json::asArray(document.root(), "list of messages"), "message");
+    const HttpResponse response = co_await messagesAnswer(ticketId);
+    co_return readMessageList(response);
 }
 
 QCoro::Task<Message> ApiService::sendMessage(qint64 ticketId, QString text,

@@ -44,10 +44,10 @@ QCoro::Task<> ApiService::post(QString path, std::optional<QByteArray> jsonBody)
 }
 
 ApiError ApiService::err(const HttpResponse& response) {
-    const QString fallback = QStringLiteral("Erro ") + QString::number(response.status);
+    const QString fallback = tr("Erro %1").arg(response.status);
     try {
         const JsonDocument document = responseJson(response);
-        const simdjson::dom::object object = json::asObject(document.root(), "error answer");
+        const simdjson::dom::object object = json::asObject(document.root(), json::theContent);
         if (auto message = json::text(object, "message")) return ApiError(*message);
         if (auto error = json::text(object, "error")) return ApiError(*error);
         const JsonField errors = json::field(object, "errors");
@@ -88,12 +88,12 @@ QCoro::Task<AppUser> ApiService::login(QString email, QString password) {
     const HttpResponse response = co_await m_http.send(std::move(request));
     expect(response, {200});
     const JsonDocument document = responseJson(response);
-    const simdjson::dom::object object = json::asObject(document.root(), "sign-in answer");
+    const simdjson::dom::object object = json::asObject(document.root(), json::theContent);
     const std::optional<QString> token = json::text(object, "token");
-    if (!token) throw TypeError(QStringLiteral("\"token\": expected a text, got nothing"));
+    if (!token) json::throwMissing("token", json::Kind::Text);
     co_await saveToken(*token);
     const std::optional<simdjson::dom::object> user = json::object(object, "user");
-    if (!user) throw TypeError(QStringLiteral("\"user\": expected an object, got nothing"));
+    if (!user) json::throwMissing("user", json::Kind::Object);
     co_return AppUser::fromJson(*user);
 }
 
@@ -101,7 +101,7 @@ QCoro::Task<AppUser> ApiService::me() {
     const HttpResponse response = co_await send("GET", QStringLiteral("/auth/me"));
     expect(response, {200});
     const JsonDocument document = responseJson(response);
-    co_return AppUser::fromJson(json::asObject(document.root(), "user"));
+    co_return AppUser::fromJson(json::asObject(document.root(), json::theContent));
 }
 
 QCoro::Task<> ApiService::logout() {

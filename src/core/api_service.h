@@ -45,6 +45,12 @@ public:
 
     // Tickets, queue and directory
     QCoro::Task<QList<Ticket>> tickets(QString status);
+    // tickets() in two steps, for a caller that polls: the answer as it arrived (its status
+    // already checked), then its reading. A caller that keeps the last answer it applied can
+    // compare bytes and skip reading an unchanged one, or read a changed one on another thread
+    // (ticketsFrom() touches no member).
+    QCoro::Task<HttpResponse> ticketsAnswer(QString status);
+    [[nodiscard]] static QList<Ticket> ticketsFrom(const HttpResponse& answer);
     QCoro::Task<TicketStats> stats();
     QCoro::Task<QList<AttendantEntry>> attendants();
     QCoro::Task<QList<Sector>> sectors();
@@ -60,6 +66,9 @@ public:
 
     // Messages
     QCoro::Task<QList<Message>> messages(qint64 ticketId);
+    // The same request, answered unparsed once its status is 200 (any other status fails with
+    // err()), for a caller that reads successive answers with a MessageListReader.
+    QCoro::Task<HttpResponse> messagesAnswer(qint64 ticketId);
     QCoro::Task<Message> sendMessage(qint64 ticketId, QString text,
                                      std::optional<qint64> repliedToId = std::nullopt);
     QCoro::Task<Message> uploadMedia(qint64 ticketId, QString filePath,

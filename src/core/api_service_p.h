@@ -5,14 +5,12 @@
 
 #include <QList>
 
-#include <string_view>
-
 // Every element of the list must be an object and becomes a T; one faulty element fails all.
 template <typename T>
-QList<T> recordsOf(simdjson::dom::array list, std::string_view what) {
+QList<T> recordsOf(simdjson::dom::array list) {
     QList<T> out;
     out.reserve(qsizetype(list.size()));
     for (simdjson::dom::element element : list)
-        out.append(T::fromJson(json::asObject(element, what)));
+        out.append(T::fromJson(json::asObject(element, json::aListItem)));
     return out;
 }

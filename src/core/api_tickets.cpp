@@ -6,6 +6,9 @@
 
 namespace {
 
+// The wrapped form of the ticket list: {"data": [...]}.
+const char* const dataKey = QT_TRANSLATE_NOOP("json", "o campo \"data\"");
+
 QString ticketPath(qint64 ticketId, const char* action) {
     return QStringLiteral("/tickets/%1/%2").arg(ticketId).arg(QLatin1String(action));
 }
@@ -13,25 +16,34 @@ QString ticketPath(qint64 ticketId, const char* action) {
 }  // namespace
 
 QCoro::Task<QList<Ticket>> ApiService::tickets(QString status) {
+    const HttpResponse answer = co_await ticketsAnswer(std::move(status));
+    co_return ticketsFrom(answer);
+}
+
+QCoro::Task<HttpResponse> ApiService::ticketsAnswer(QString status) {
     // The status is a query value: encoded so that no text can add parameters of its own.
     const QString path =
         QStringLiteral("/tickets?status=") + QString::fromLatin1(QUrl::toPercentEncoding(status));
-    const HttpResponse response = co_await send("GET", path);
+    HttpResponse response = co_await send("GET", path);
     expect(response, {200});
-    const JsonDocument document = responseJson(response);
+    co_return response;
+}
+
+QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer) {
+    const JsonDocument document = responseJson(answer);
     const simdjson::dom::element root = document.root();
-    if (root.is_array()) co_return recordsOf<Ticket>(root.get_array().value_unsafe(), "ticket");
-    const simdjson::dom::object object = json::asObject(root, "list of tickets");
+    if (root.is_array()) return recordsOf<Ticket>(root.get_array().value_unsafe());
+    const simdjson::dom::object object = json::asObject(root, json::theContent);
     const JsonField data = json::field(object, "data");
-    if (!data.present) co_return QList<Ticket>();
-    co_return recordsOf<Ticket>(json::asArray(data.value, "\"data\""), "ticket");
+    if (!data.present) return QList<Ticket>();
+    return recordsOf<Ticket>(json::asArray(data.value, dataKey));
 }
 
 QCoro::Task<TicketStats> ApiService::stats() {
     const HttpResponse response = co_await send("GET", QStringLiteral("/tickets/stats"));
     expect(response, {200});
     const JsonDocument document = responseJson(response);
-    co_return TicketStats::fromJson(json::asObject(document.root(), "ticket counts"));
+    co_return TicketStats::fromJson(json::asObject(document.root(), json::theContent));
 }
 
 QCoro::Task<QList<AttendantEntry>> ApiService::attendants() {
@@ -39,8 +51,8 @@ QCoro::Task<QList<AttendantEntry>> ApiService::attendants() {
     expect(response, {200});
     const JsonDocument document = responseJson(response);
     QList<AttendantEntry> out;
-    for (simdjson::dom::element e : json::asArray(document.root(), "list of attendants")) {
-        json::asObject(e, "attendant");
+    for (simdjson::dom::element e : json::asArray(document.root(), json::theContent)) {
+        json::asObject(e, json::aListItem);
         out.append(json::toVariant(e).toMap());
     }
     co_return out;
@@ -50,15 +62,14 @@ QCoro::Task<QList<Sector>> ApiService::sectors() {
     const HttpResponse response = co_await send("GET", QStringLiteral("/sectors"));
     expect(response, {200});
     const JsonDocument document = responseJson(response);
-    co_return recordsOf<Sector>(json::asArray(document.root(), "list of sectors"), "sector");
+    co_return recordsOf<Sector>(json::asArray(document.root(), json::theContent));
 }
 
 QCoro::Task<QList<Connection>> ApiService::connections() {
     const HttpResponse response = co_await send("GET", QStringLiteral("/connections"));
     expect(response, {200});
     const JsonDocument document = responseJson(response);
-    co_return recordsOf<Connection>(json::asArray(document.root(), "list of connections"),
-                                    "connection");
+    co_return recordsOf<Connection>(json::asArray(document.root(), json::theContent));
 }
 
 QCoro::Task<> ApiService::moveUp(qint64 ticketId) {

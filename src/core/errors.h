@@ -42,10 +42,21 @@ public:
     using Failure::Failure;
 };
 
-// A JSON value of the wrong kind, or a required key missing.
+// A JSON value of the wrong kind, a required key missing, or a number out of range. A failure
+// about a key keeps the key's path, so that a nested record's failure names where it happened
+// ("contact.id") rather than only the inner key.
 class TypeError : public Failure {
 public:
-    using Failure::Failure;
+    explicit TypeError(QString textForm);
+    // `pattern` is the whole text with "%1" where the quoted key path goes.
+    TypeError(QString pattern, QString keyPath);
+
+    // The same failure as seen from the object that holds it under `key`: "key.path".
+    [[nodiscard]] TypeError within(QStringView key) const;
+
+private:
+    QString m_pattern;
+    QString m_keyPath;
 };
 
 // A local file could not be opened or read.
@@ -53,6 +64,12 @@ class FileError : public Failure {
 public:
     using Failure::Failure;
 };
+
+class QFileDevice;
+
+// Why a file operation failed, as a short clause for a sentence that names the file ("sem
+// permissão de acesso"). Qt's own errorString is the system's text, often English.
+[[nodiscard]] QString fileFailureReason(const QFileDevice& file);
 
 // The display text of any failure: its text form without the first "Exception: " and trimmed.
 [[nodiscard]] QString errorMessage(const std::exception& error);

@@ -25,6 +25,40 @@ bool isStatusError(QNetworkReply::NetworkError error) {
 
 }  // namespace
 
+QString HttpClient::transportFailureText(QNetworkReply::NetworkError error) {
+    using E = QNetworkReply::NetworkError;
+    switch (error) {
+        case E::ConnectionRefusedError:
+            return tr("Não foi possível conectar ao servidor.");
+        case E::HostNotFoundError:
+            return tr("Servidor não encontrado. Verifique a conexão com a internet.");
+        case E::TimeoutError:
+        case E::OperationCanceledError:  // the transfer time-out aborts the reply
+            return tr("O servidor não respondeu a tempo.");
+        case E::RemoteHostClosedError:
+        case E::TemporaryNetworkFailureError:
+        case E::NetworkSessionFailedError:
+        case E::BackgroundRequestNotAllowedError:
+        case E::UnknownNetworkError:
+            return tr("A conexão com o servidor foi interrompida.");
+        case E::SslHandshakeFailedError:
+            return tr("Não foi possível estabelecer uma conexão segura com o servidor.");
+        case E::ProxyConnectionRefusedError:
+        case E::ProxyConnectionClosedError:
+        case E::ProxyNotFoundError:
+        case E::ProxyTimeoutError:
+        case E::ProxyAuthenticationRequiredError:
+        case E::UnknownProxyError:
+            return tr("Não foi possível conectar ao servidor pelo proxy.");
+        case E::ProtocolUnknownError:
+        case E::ProtocolFailure:
+        case E::NoError:  // finished without an HTTP status
+            return tr("O servidor enviou uma resposta ilegível.");
+        default:
+            return tr("Falha na comunicação com o servidor (código %1).").arg(int(error));
+    }
+}
+
 HttpClient::HttpClient(std::chrono::milliseconds inactivityTimeout, QObject* parent)
     : QObject(parent), m_timeout(inactivityTimeout) {
     m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -50,12 +84,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
         const QUrl target = request.url.resolved(QUrl::fromEncoded(response.location));
         if (!target.isValid() || !isSameOrigin(request.url, target))
             throw NetworkError(
-                QStringLiteral("The server redirected to another address (%1); not followed")
+                tr("O servidor redirecionou a requisição para outro endereço (%1), que não foi "
+                   "seguido.")
                     .arg(target
                              .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
                                        QUrl::RemoveUserInfo)
                              .toString()));
-        if (hop >= maxRedirects) throw NetworkError(QStringLiteral("Too many redirects"));
+        if (hop >= maxRedirects)
+            throw NetworkError(tr("O servidor redirecionou a requisição vezes demais."));
         request.url = target;
         // As browsers do: 303 always, and 301/302 after a POST, continue as a GET without body.
         if (response.status == 303 || (request.method == "POST" && response.status <= 302)) {
@@ -67,7 +103,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
                        header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
             });
         } else if (request.bodyDevice && !request.bodyDevice->seek(0)) {
-            throw NetworkError(QStringLiteral("Cannot send the request body again"));
+            throw NetworkError(tr(
+                "Não foi possível reenviar o arquivo depois de um redirecionamento do servidor."));
         }
     }
 }
@@ -99,14 +136,15 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error))) {
-        // The transfer time-out aborts the reply; nothing else here cancels one.
-        if (error == QNetworkReply::OperationCanceledError) {
-            throw NetworkError(QStringLiteral("No data from the server for %1 s")
-                                   .arg(double(m_timeout.count()) / 1000.0));
+        // A body that could not be read (a file that shrank or failed while it was sent) says
+        // why itself; Qt reports it as an unknown network error.
+        if (request.bodyDevice && error == QNetworkReply::UnknownNetworkError) {
+            const QVariant reason = request.bodyDevice->property(bodyFailureProperty);
+            if (reason.isValid()) throw NetworkError(reason.toString());
         }
-        throw NetworkError(reply->errorString());
+        throw NetworkError(transportFailureText(error));
     }
-    if (!status.isValid()) throw NetworkError(reply->errorString());
+    if (!status.isValid()) throw NetworkError(transportFailureText(QNetworkReply::NoError));
 
     HttpResponse response;
     response.status = status.toInt();

@@ -12,7 +12,8 @@
 //
 // A response with any HTTP status is a result, not a failure: the caller decides what a status
 // means. Only the transport failing (refused, reset, truncated, timed out, TLS refused) throws
-// NetworkError, whose text is Qt's description and never contains a request header.
+// NetworkError, with one of a few plain texts (transportFailureText) rather than Qt's own
+// description; it never contains a request header.
 
 #include "http_response.h"
 
@@ -20,6 +21,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QUrl>
 
@@ -33,7 +35,8 @@ struct HttpRequest {
     QByteArray body;  // sent as is; empty for no body
     // Streamed instead of `body` when set: open for reading and seekable (Qt rewinds it when it
     // has to send the request again on a fresh connection). Give a Content-Length header. The
-    // caller keeps it alive until send() has finished.
+    // caller keeps it alive until send() has finished. A device whose read fails may set the
+    // property HttpClient::bodyFailureProperty to the text that the failure should carry.
     QIODevice* bodyDevice = nullptr;
 };
 
@@ -54,6 +57,10 @@ public:
     [[nodiscard]] static bool isSameOrigin(const QUrl& a, const QUrl& b);
 
     static constexpr int maxRedirects = 10;
+    static constexpr const char* bodyFailureProperty = "kovalinthBodyFailure";
+
+    // The text of a transport failure, for the attendant.
+    [[nodiscard]] static QString transportFailureText(QNetworkReply::NetworkError error);
 
 private:
     QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request);

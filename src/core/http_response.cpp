@@ -1,5 +1,6 @@
 #include "http_response.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 namespace {
@@ -52,7 +53,8 @@ QByteArray responseUtf8(const HttpResponse& response) {
     const QString text = decoder.decode(response.body);
     if (decoder.hasError()) {
         throw FormatError(
-            QStringLiteral("The server's answer is not valid %1 text")
+            QCoreApplication::translate(
+                "json", "O servidor enviou uma resposta ilegível (texto que não é %1 válido).")
                 .arg(QString::fromLatin1(QStringConverter::nameForEncoding(encoding))));
     }
     return text.toUtf8();

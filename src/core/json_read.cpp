@@ -1,5 +1,7 @@
 #include "json_read.h"
 
+#include "json_out_of_range.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -23,54 +25,85 @@ QString fromUtf8(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-const char* kindName(element_type t) {
-    switch (t) {
-        case element_type::ARRAY:
-            return "a list";
-        case element_type::OBJECT:
-            return "an object";
-        case element_type::INT64:
-        case element_type::UINT64:
-            return "a whole number";
-        case element_type::DOUBLE:
-            return "a number with a fraction or exponent";
-        case element_type::STRING:
-            return "a text";
-        case element_type::BOOL:
-            return "true or false";
-        case element_type::NULL_VALUE:
-            return "null";
-    }
-    return "an unknown value";
+QString tr(const char* text) {
+    return QCoreApplication::translate("json", text);
 }
 
-[[noreturn]] void throwKind(const JsonField& f, const char* expected) {
-    throw TypeError(QStringLiteral("\"%1\": expected %2, got %3")
-                        .arg(fromUtf8(f.key), QLatin1String(expected),
-                             QLatin1String(kindName(f.value.type()))));
+QString kindName(element_type t) {
+    switch (t) {
+        case element_type::ARRAY:
+            return tr("uma lista");
+        case element_type::OBJECT:
+            return tr("um objeto");
+        case element_type::INT64:
+        case element_type::UINT64:
+            return tr("um número inteiro");
+        case element_type::DOUBLE:
+            return tr("um número com casas decimais ou expoente");
+        case element_type::STRING:
+            return tr("um texto");
+        case element_type::BOOL:
+            return tr("verdadeiro ou falso");
+        case element_type::NULL_VALUE:
+            return tr("nulo");
+    }
+    return tr("um valor desconhecido");
+}
+
+QString kindName(json::Kind kind) {
+    switch (kind) {
+        case json::Kind::Text:
+            return tr("um texto");
+        case json::Kind::WholeNumber:
+            return tr("um número inteiro");
+        case json::Kind::Number:
+            return tr("um número");
+        case json::Kind::Flag:
+            return tr("verdadeiro ou falso");
+        case json::Kind::DateTimeText:
+            return tr("um texto de data e hora");
+        case json::Kind::Object:
+            return tr("um objeto");
+        case json::Kind::List:
+            return tr("uma lista");
+    }
+    return {};
+}
+
+[[noreturn]] void throwKind(const JsonField& f, json::Kind expected) {
+    // "%1" is left for the key path (see TypeError::within).
+    throw TypeError(tr("Resposta inesperada do servidor: o campo \"%1\" deveria ser %2, mas é %3.")
+                        .arg(QStringLiteral("%1"), kindName(expected), kindName(f.value.type())),
+                    fromUtf8(f.key));
 }
 
 [[noreturn]] void throwRange(const JsonField& f) {
-    throw TypeError(QStringLiteral("\"%1\": number out of range").arg(fromUtf8(f.key)));
+    throw TypeError(tr("Resposta inesperada do servidor: o campo \"%1\" tem um número fora do "
+                       "intervalo aceito."),
+                    fromUtf8(f.key));
+}
+
+// [-2^63, 2^63): every double in it truncates to a representable qint64.
+bool isWithinInt64(double d) {
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
 }
 
 QString formatErrorText(simdjson::error_code code) {
     switch (code) {
         case simdjson::EMPTY:
-            return QStringLiteral("Empty answer where JSON was expected");
+            return tr("O servidor enviou uma resposta vazia.");
         case simdjson::UTF8_ERROR:
-            return QStringLiteral("Invalid JSON: the text is not valid UTF-8");
+            return tr("O servidor enviou uma resposta ilegível (texto que não é UTF-8 válido).");
         case simdjson::CAPACITY:
-            return QStringLiteral("Invalid JSON: the text is too large");
+            return tr("A resposta do servidor é grande demais para ser lida.");
         case simdjson::DEPTH_ERROR:
-            return QStringLiteral("Invalid JSON: nested too deeply");
+            return tr("O servidor enviou uma resposta ilegível (estruturas aninhadas demais).");
         case simdjson::NUMBER_ERROR:
-            return QStringLiteral("Invalid JSON: a number is malformed or beyond 64 bits");
+            return tr("O servidor enviou uma resposta ilegível (número malformado).");
         case simdjson::MEMALLOC:
-            return QStringLiteral("Invalid JSON: out of memory while reading");
+            return tr("Memória insuficiente para ler a resposta do servidor.");
         default:
-            return QStringLiteral("Invalid JSON (%1)")
-                .arg(QString::fromLatin1(simdjson::error_message(code)));
+            return tr("O servidor enviou uma resposta ilegível (JSON inválido).");
     }
 }
 
@@ -152,7 +185,14 @@ JsonDocument JsonDocument::parse(const QByteArray& utf8) {
     // The parser copies the bytes into a padded buffer of its own; a QByteArray does not
     // guarantee the padding simdjson reads past the end.
     element root;
-    const auto error = doc.m_parser->parse(utf8.constData(), size_t(utf8.size()), true).get(root);
+    auto error = doc.m_parser->parse(utf8.constData(), size_t(utf8.size()), true).get(root);
+    if (error == simdjson::NUMBER_ERROR) {
+        // Rare: a number that the DOM cannot hold (rewritten, then parsed again) or a malformed
+        // one (still an error).
+        if (const auto rewritten = rewriteOutOfRangeNumbers(utf8))
+            error = doc.m_parser->parse(rewritten->constData(), size_t(rewritten->size()), true)
+                        .get(root);
+    }
     if (error) throw FormatError(formatErrorText(error));
     doc.m_root = root;
     return doc;
@@ -179,23 +219,34 @@ JsonField field(simdjson::dom::object o, std::string_view key) {
     return f;
 }
 
-simdjson::dom::object asObject(element e, std::string_view what) {
-    if (e.type() != element_type::OBJECT)
-        throw TypeError(QStringLiteral("%1: expected an object, got %2")
-                            .arg(fromUtf8(what), QLatin1String(kindName(e.type()))));
+namespace {
+
+[[noreturn]] void throwShape(element e, const char* what, Kind expected) {
+    throw TypeError(tr("Resposta inesperada do servidor: %1 deveria ser %2, mas é %3.")
+                        .arg(tr(what), kindName(expected), kindName(e.type())));
+}
+
+}  // namespace
+
+simdjson::dom::object asObject(element e, const char* what) {
+    if (e.type() != element_type::OBJECT) throwShape(e, what, Kind::Object);
     return objectOf(e);
 }
 
-simdjson::dom::array asArray(element e, std::string_view what) {
-    if (e.type() != element_type::ARRAY)
-        throw TypeError(QStringLiteral("%1: expected a list, got %2")
-                            .arg(fromUtf8(what), QLatin1String(kindName(e.type()))));
+simdjson::dom::array asArray(element e, const char* what) {
+    if (e.type() != element_type::ARRAY) throwShape(e, what, Kind::List);
     return arrayOf(e);
+}
+
+void throwMissing(std::string_view key, Kind expected) {
+    throw TypeError(tr("Resposta inesperada do servidor: falta o campo \"%1\", que deveria ser %2.")
+                        .arg(QStringLiteral("%1"), kindName(expected)),
+                    fromUtf8(key));
 }
 
 std::optional<QString> text(const JsonField& f) {
     if (!f.present) return std::nullopt;
-    if (f.value.type() != element_type::STRING) throwKind(f, "a text");
+    if (f.value.type() != element_type::STRING) throwKind(f, json::Kind::Text);
     return fromUtf8(f.value.get_string().value_unsafe());
 }
 
@@ -206,8 +257,13 @@ std::optional<qint64> whole(const JsonField& f) {
             return qint64(f.value.get_int64().value_unsafe());
         case element_type::UINT64:
             throwRange(f);  // simdjson uses uint64 only above INT64_MAX
+        case element_type::DOUBLE:
+            // Beyond the int64 range (an integer beyond 64 bits reads as a double) the range is
+            // what is wrong, however the number was written.
+            if (!isWithinInt64(f.value.get_double().value_unsafe())) throwRange(f);
+            throwKind(f, json::Kind::WholeNumber);
         default:
-            throwKind(f, "a whole number");
+            throwKind(f, json::Kind::WholeNumber);
     }
 }
 
@@ -220,30 +276,29 @@ std::optional<qint64> number(const JsonField& f) {
             throwRange(f);
         case element_type::DOUBLE: {
             const double d = f.value.get_double().value_unsafe();
-            // [-2^63, 2^63): every double in it truncates to a representable qint64.
-            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) throwRange(f);
+            if (!isWithinInt64(d)) throwRange(f);
             return qint64(d);
         }
         default:
-            throwKind(f, "a number");
+            throwKind(f, json::Kind::Number);
     }
 }
 
 std::optional<bool> flag(const JsonField& f) {
     if (!f.present) return std::nullopt;
-    if (f.value.type() != element_type::BOOL) throwKind(f, "true or false");
+    if (f.value.type() != element_type::BOOL) throwKind(f, json::Kind::Flag);
     return f.value.get_bool().value_unsafe();
 }
 
 std::optional<QDateTime> dateTime(const JsonField& f) {
     if (!f.present) return std::nullopt;
-    if (f.value.type() != element_type::STRING) throwKind(f, "a date-time text");
+    if (f.value.type() != element_type::STRING) throwKind(f, json::Kind::DateTimeText);
     return parseIsoDateTime(f.value.get_string().value_unsafe());
 }
 
 std::optional<simdjson::dom::object> object(const JsonField& f) {
     if (!f.present) return std::nullopt;
-    if (f.value.type() != element_type::OBJECT) throwKind(f, "an object");
+    if (f.value.type() != element_type::OBJECT) throwKind(f, json::Kind::Object);
     return objectOf(f.value);
 }
 

@@ -3,10 +3,15 @@
 // distinct, so 7 (a whole number) and 7.0 (a number) stay different, which the records rely on.
 // Every reader throws TypeError naming the key on a value of the wrong kind; "absent" (missing
 // key or null) is std::nullopt.
+//
+// A number that no 64-bit integer or double holds (an integer beyond 64 bits, 1e400) does not
+// fail the document: only the reader of its key fails, with "out of range". See
+// JsonDocument::parse.
 
 #include "errors.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -26,7 +31,10 @@
 // rare huge answer does not hold its memory for good.
 class JsonDocument {
 public:
-    // Parses UTF-8 bytes; throws FormatError on invalid UTF-8 or JSON.
+    // Parses UTF-8 bytes; throws FormatError on invalid UTF-8 or JSON. A number beyond what the
+    // DOM holds is read as the nearest double, and beyond the double range as +-1e308: either
+    // way out of the int64 range, so the readers of its key fail with "out of range" and a key
+    // that nobody reads does not matter.
     static JsonDocument parse(const QByteArray& utf8);
     [[nodiscard]] simdjson::dom::element root() const { return m_root; }
 
@@ -57,9 +65,19 @@ void collect(simdjson::dom::object o, std::span<JsonField> fields);
 // One key of an object, looked up on its own (last occurrence wins, like collect()).
 [[nodiscard]] JsonField field(simdjson::dom::object o, std::string_view key);
 
-// The element as an object or array, else TypeError ("what" names the expected thing).
-simdjson::dom::object asObject(simdjson::dom::element e, std::string_view what);
-simdjson::dom::array asArray(simdjson::dom::element e, std::string_view what);
+// What asObject() and asArray() name in their errors (translated in the "json" context).
+inline constexpr const char* theContent = QT_TRANSLATE_NOOP("json", "o conteúdo");
+inline constexpr const char* aListItem = QT_TRANSLATE_NOOP("json", "um item da lista");
+
+// The element as an object or array, else TypeError; `what` names the element, as the subject
+// of a sentence (theContent, aListItem, or a text marked for translation in "json").
+simdjson::dom::object asObject(simdjson::dom::element e, const char* what);
+simdjson::dom::array asArray(simdjson::dom::element e, const char* what);
+
+// What a key should have held, for error texts.
+enum class Kind { Text, WholeNumber, Number, Flag, DateTimeText, Object, List };
+// A required key is missing (or null).
+[[noreturn]] void throwMissing(std::string_view key, Kind expected);
 
 // Optional readers: nullopt when the key is missing or null; TypeError when of another kind.
 std::optional<QString> text(simdjson::dom::object o, std::string_view key);

@@ -1,7 +1,9 @@
 #include "multipart_body.h"
 
 #include "errors.h"
+#include "http_client.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -13,14 +15,25 @@ MultipartDevice::MultipartDevice(QByteArray head, const QString& filePath, QByte
                                  QObject* parent)
     : QIODevice(parent), m_head(std::move(head)), m_file(filePath), m_tail(std::move(tail)) {
     const QFileInfo info(filePath);
+    const QString shown = QDir::toNativeSeparators(filePath);
     if (info.isDir())
-        throw FileError(QStringLiteral("Cannot open \"%1\": it is a folder").arg(filePath));
-    if (!m_file.open(QIODevice::ReadOnly)) {
         throw FileError(
-            QStringLiteral("Cannot open \"%1\": %2").arg(filePath, m_file.errorString()));
+            tr("Não foi possível enviar \"%1\": é uma pasta, não um arquivo.").arg(shown));
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        if (!info.exists()) throw FileError(tr("O arquivo \"%1\" não foi encontrado.").arg(shown));
+        throw FileError(tr("Não foi possível ler o arquivo \"%1\". Verifique se ele está "
+                           "acessível e se você tem permissão para abri-lo.")
+                            .arg(shown));
     }
     m_fileSize = m_file.size();
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 MultipartDevice::fail(const QString& pattern) {
+    const QString text = pattern.arg(QDir::toNativeSeparators(m_file.fileName()));
+    setErrorString(text);
+    setProperty(HttpClient::bodyFailureProperty, text);
+    return -1;
 }
 
 qint64 MultipartDevice::size() const {
@@ -43,17 +56,11 @@ qint64 MultipartDevice::readData(char* data, qint64 maxSize) {
             std::memcpy(data + done, m_head.constData() + m_pos, size_t(got));
         } else if (m_pos < m_head.size() + m_fileSize) {
             const qint64 offset = m_pos - m_head.size();
-            if (m_file.pos() != offset && !m_file.seek(offset)) {
-                setErrorString(m_file.errorString());
-                return -1;
-            }
+            if (m_file.pos() != offset && !m_file.seek(offset))
+                return fail(tr("Não foi possível ler o arquivo \"%1\" durante o envio."));
             got = m_file.read(data + done, std::min(want, m_fileSize - offset));
-            if (got <= 0) {
-                setErrorString(got == 0 ? QStringLiteral("\"%1\" became shorter while it was sent")
-                                              .arg(m_file.fileName())
-                                        : m_file.errorString());
-                return -1;
-            }
+            if (got < 0) return fail(tr("Não foi possível ler o arquivo \"%1\" durante o envio."));
+            if (got == 0) return fail(tr("O arquivo \"%1\" foi alterado durante o envio."));
         } else {
             const qint64 offset = m_pos - m_head.size() - m_fileSize;
             got = std::min(want, m_tail.size() - offset);

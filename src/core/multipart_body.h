@@ -32,7 +32,8 @@
 #include <utility>
 
 // A seekable read-only device over head bytes, a file on disk, and tail bytes. A file that
-// shrinks while it is read makes the read fail rather than send a short body.
+// shrinks while it is read makes the read fail rather than send a short body; a failed read
+// carries its reason for HttpClient (HttpClient::bodyFailureProperty).
 class MultipartDevice : public QIODevice {
     Q_OBJECT
 public:
@@ -50,6 +51,9 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // Ends a read with the text `pattern` (its %1 is the file), for HttpClient to report.
+    qint64 fail(const QString& pattern);
+
     QByteArray m_head;
     QFile m_file;
     qint64 m_fileSize = 0;

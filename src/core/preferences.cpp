@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,14 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("Preferences", text);
+}
+
+}  // namespace
 
 Preferences::Preferences(QString filePath) : m_path(std::move(filePath)) {}
 
@@ -84,32 +93,23 @@ void Preferences::setAside() {
         m_setAsidePath = aside;
     } else {
         // Saving now would replace the only copy; refuse writes instead.
-        m_blockedBy = QStringLiteral(
-            "o arquivo de preferências danificado não pôde ser "
-            "posto de lado");
+        m_blockedBy = tr("o arquivo de preferências danificado não pôde ser posto de lado");
     }
 }
 
 void Preferences::save() {
-    if (!m_blockedBy.isEmpty()) {
-        throw FileError(QStringLiteral("Não foi possível gravar as preferências em ") +
-                        QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + m_blockedBy);
-    }
+    const QString cannotSave = tr("Não foi possível gravar as preferências em %1: %2.");
+    if (!m_blockedBy.isEmpty())
+        throw FileError(cannotSave.arg(QDir::toNativeSeparators(m_path), m_blockedBy));
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath())) {
-        throw FileError(QStringLiteral("Não foi possível criar a pasta das preferências: ") +
-                        QDir::toNativeSeparators(info.absolutePath()));
+        throw FileError(tr("Não foi possível criar a pasta das preferências: %1.")
+                            .arg(QDir::toNativeSeparators(info.absolutePath())));
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileError(QStringLiteral("Não foi possível gravar as preferências em ") +
-                        QDir::toNativeSeparators(m_path) + QStringLiteral(": ") +
-                        file.errorString());
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(cannotSave.arg(QDir::toNativeSeparators(m_path), fileFailureReason(file)));
     file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        throw FileError(QStringLiteral("Não foi possível gravar as preferências em ") +
-                        QDir::toNativeSeparators(m_path) + QStringLiteral(": ") +
-                        file.errorString());
-    }
+    if (!file.commit())
+        throw FileError(cannotSave.arg(QDir::toNativeSeparators(m_path), fileFailureReason(file)));
 }

@@ -2,6 +2,8 @@
 
 #include "json_read.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -11,13 +13,7 @@ void setIf(T& target, std::optional<T>&& value) {
     if (value) target = std::move(*value);
 }
 
-[[noreturn]] void throwMissing(std::string_view key, const char* kind) {
-    throw TypeError(
-        QStringLiteral("\"%1\": missing, %2 is required")
-            .arg(QLatin1String(key.data(), qsizetype(key.size())), QLatin1String(kind)));
-}
-
-// A nested record; its type errors name the key it sits under.
+// A nested record; its type errors name the key it sits under ("contact.id").
 template <typename Record>
 std::optional<Record> nested(const JsonField& f) {
     const auto o = json::object(f);
@@ -25,9 +21,7 @@ std::optional<Record> nested(const JsonField& f) {
     try {
         return Record::fromJson(*o);
     } catch (const TypeError& e) {
-        throw TypeError(
-            QStringLiteral("in \"%1\": %2")
-                .arg(QLatin1String(f.key.data(), qsizetype(f.key.size())), e.textForm()));
+        throw e.within(QString::fromLatin1(f.key.data(), qsizetype(f.key.size())));
     }
 }
 
@@ -39,9 +33,19 @@ QString replyPreviewOf(const JsonField& repliedTo) {
     try {
         if (auto body = json::text(f[0])) return std::move(*body);
     } catch (const TypeError& e) {
-        throw TypeError(QStringLiteral("in \"replied_to\": ") + e.textForm());
+        throw e.within(u"replied_to");
     }
-    return f[1].present ? QStringLiteral("Mídia") : QStringLiteral("Mensagem");
+    return f[1].present ? QCoreApplication::translate("Message", "Mídia")
+                        : QCoreApplication::translate("Message", "Mensagem");
+}
+
+// A pixel size the server may add to a picture; anything but a sane whole number is ignored.
+std::optional<int> pixelSizeOf(const JsonField& f) {
+    if (!f.present) return std::nullopt;
+    int64_t value = 0;
+    if (f.value.get_int64().get(value) != simdjson::SUCCESS) return std::nullopt;
+    if (value < 1 || value > 100000) return std::nullopt;
+    return int(value);
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ AppUser AppUser::fromJson(simdjson::dom::object o) {
     json::collect(o, f);
     AppUser u;
     const auto id = json::whole(f[Id]);
-    if (!id) throwMissing("id", "a whole number");
+    if (!id) json::throwMissing("id", json::Kind::WholeNumber);
     u.id = *id;
     setIf(u.name, json::text(f[Name]));
     u.email = json::text(f[Email]);
@@ -147,7 +151,7 @@ Ticket Ticket::fromJson(simdjson::dom::object o) {
     json::collect(o, f);
     Ticket t;
     const auto id = json::whole(f[Id]);
-    if (!id) throwMissing("id", "a whole number");
+    if (!id) json::throwMissing("id", json::Kind::WholeNumber);
     t.id = *id;
     t.protocol = json::text(f[Protocol]);
     setIf(t.status, json::text(f[Status]));
@@ -179,6 +183,8 @@ Message Message::fromJson(simdjson::dom::object o) {
         DeletedAt,
         RepliedTo,
         WhatsappMessageId,
+        MediaWidth,
+        MediaHeight,
         Count
     };
     std::array<JsonField, Count> f{{{"id"},
@@ -193,7 +199,9 @@ Message Message::fromJson(simdjson::dom::object o) {
                                     {"edited_at"},
                                     {"deleted_at"},
                                     {"replied_to"},
-                                    {"whatsapp_message_id"}}};
+                                    {"whatsapp_message_id"},
+                                    {"media_width"},
+                                    {"media_height"}}};
     json::collect(o, f);
     Message m;
     setIf(m.id, json::number(f[Id]));
@@ -213,6 +221,8 @@ Message Message::fromJson(simdjson::dom::object o) {
     m.deleted_at = json::dateTime(f[DeletedAt]);
     m.replyPreview = replyPreviewOf(f[RepliedTo]);
     m.whatsapp_message_id = json::text(f[WhatsappMessageId]);
+    m.media_width = pixelSizeOf(f[MediaWidth]);
+    m.media_height = pixelSizeOf(f[MediaHeight]);
     return m;
 }
 

@@ -33,6 +33,7 @@ struct Contact {
     QString phone;
 
     static Contact fromJson(simdjson::dom::object o);
+    bool operator==(const Contact&) const = default;
 };
 
 struct Connection {
@@ -44,6 +45,7 @@ struct Connection {
     bool is_imported = false;
 
     static Connection fromJson(simdjson::dom::object o);
+    bool operator==(const Connection&) const = default;
 };
 
 struct Sector {
@@ -55,6 +57,7 @@ struct Sector {
     std::optional<qint64> tickets_count;
 
     static Sector fromJson(simdjson::dom::object o);
+    bool operator==(const Sector&) const = default;
 };
 
 struct Ticket {
@@ -73,6 +76,8 @@ struct Ticket {
     std::optional<qint64> user_id;
 
     static Ticket fromJson(simdjson::dom::object o);
+    // Field by field; dates compare as instants.
+    bool operator==(const Ticket&) const = default;
 };
 
 struct Message {
@@ -88,6 +93,12 @@ struct Message {
     std::optional<QDateTime> edited_at;
     std::optional<QDateTime> deleted_at;
     std::optional<QString> whatsapp_message_id;
+    // The picture's size in pixels when the server names it ("media_width", "media_height"), so
+    // the conversation can give an image its box before the picture arrives. Servers need not
+    // send them; a value that is not a whole number from 1 to 100000 counts as absent and never
+    // fails the message.
+    std::optional<int> media_width;
+    std::optional<int> media_height;
     // From the nested "replied_to" object, which is not kept: its "body" text, else "Mídia" when
     // it has a "media_url", else "Mensagem"; empty when there is no "replied_to".
     QString replyPreview;

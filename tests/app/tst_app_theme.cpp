@@ -57,6 +57,8 @@ private Q_SLOTS:
         QTest::newRow("hc page") << "hc" << "pageBackground" << QRgb(0xFF000000);
         QTest::newRow("hc divider") << "hc" << "divider" << QRgb(0xFFFFFFFF);
         QTest::newRow("hc focus") << "hc" << "focus" << QRgb(0xFFFFEB3B);
+        QTest::newRow("dark focus") << "dark" << "focus" << QRgb(0xFF25D366);
+        QTest::newRow("light focus") << "light" << "focus" << QRgb(0xFF075E54);
         QTest::newRow("hc field border") << "hc" << "fieldBorder" << QRgb(0xFFFFFFFF);
         QTest::newRow("hc focused field border") << "hc" << "fieldFocusBorder" << QRgb(0xFFFFEB3B);
     }

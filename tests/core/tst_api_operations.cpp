@@ -251,6 +251,12 @@ private Q_SLOTS:
         QTest::newRow("tickets null") << "tickets" << QByteArray("null") << -1;
         QTest::newRow("tickets element not object")
             << "tickets" << QByteArray("[" + ticketJson + ", 3]") << -1;
+        QTest::newRow("tickets with an unread key out of range")
+            << "tickets"
+            << QByteArray(R"([{"id": 5, "external_id": 99999999999999999999999, "rank": 1e400}])")
+            << 1;
+        QTest::newRow("tickets id out of range")
+            << "tickets" << QByteArray(R"([{"id": 99999999999999999999999}])") << -1;
         QTest::newRow("tickets one bad element")
             << "tickets" << QByteArray("[" + ticketJson + R"(, {"id": "5"}])") << -1;
         QTest::newRow("sectors data") << "sectors" << QByteArray(R"({"data": []})") << -1;
@@ -367,6 +373,16 @@ private Q_SLOTS:
                                         << QByteArray("{\"message\": \"N\xE3o\"}") << "Não";
         QTest::newRow("other keys only")
             << 404 << json << QByteArray(R"({"detail": "x"})") << "Erro 404";
+        // Numbers that no int64 or double holds do not hide the server's own text.
+        QTest::newRow("message beside numbers out of range")
+            << 422 << json
+            << QByteArray(
+                   R"({"code": 123456789012345678901234567890, "message": "Limite excedido",)"
+                   R"( "retry_after": 1e400})")
+            << "Limite excedido";
+        QTest::newRow("errors beside a number out of range")
+            << 422 << json << QByteArray(R"({"errors": {"valor": ["alto demais"]}, "max": -1e999})")
+            << "{valor: [alto demais]}";
     }
     void errorTexts() {
         QFETCH(int, status);

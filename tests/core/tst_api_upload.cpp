@@ -133,6 +133,22 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests().size(), 0);
     }
 
+    // A file that shrinks once it was opened fails the upload, saying so, instead of sending a
+    // short body.
+    void fileShrinkingWhileSent() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("video.mp4");
+        writeFile(path, QByteArray(8 * 1024 * 1024, 'x'));
+        ApiFixture f;
+        f.signIn("T0K");
+        f.server.enqueue(CannedReply::json(200, messageJson));
+        QCoro::Task<Message> upload = f.api->uploadMedia(5, path);  // opened, not yet read
+        QVERIFY(QFile::resize(path, 10));
+        QCOMPARE(failureOf(std::move(upload)),
+                 QStringLiteral("O arquivo \"%1\" foi alterado durante o envio.")
+                     .arg(QDir::toNativeSeparators(path)));
+    }
+
     void refusedUpload() {
         QTemporaryDir dir;
         const QString path = dir.filePath("a.txt");

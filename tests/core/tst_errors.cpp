@@ -20,8 +20,8 @@ private Q_SLOTS:
                                             << "falhou: Exception: interna";
         QTest::newRow("prefix in the middle") << "Falha. Exception: tempo esgotado"
                                               << "Falha. tempo esgotado";
-        QTest::newRow("lower layer unchanged") << "Connection refused"
-                                               << "Connection refused";
+        QTest::newRow("lower layer unchanged") << "Não foi possível conectar ao servidor."
+                                               << "Não foi possível conectar ao servidor.";
         QTest::newRow("trimmed") << "  \nException:   Senha inválida \t"
                                  << "Senha inválida";
         QTest::newRow("no blank after colon") << "Exception:x"
@@ -42,10 +42,22 @@ private Q_SLOTS:
         QCOMPARE(::errorMessage(ApiError(QString())), QString());
         QCOMPARE(::errorMessage(ApiError(QStringLiteral("Exception: x"))),
                  QStringLiteral("Exception: x"));
-        QCOMPARE(::errorMessage(NetworkError(QStringLiteral("Connection refused"))),
-                 QStringLiteral("Connection refused"));
-        QCOMPARE(::errorMessage(TypeError(QStringLiteral("\"id\": expected a whole number"))),
-                 QStringLiteral("\"id\": expected a whole number"));
+        QCOMPARE(
+            ::errorMessage(NetworkError(QStringLiteral(" O servidor não respondeu a tempo.\n"))),
+            QStringLiteral("O servidor não respondeu a tempo."));
+        // A type error keeps its key path, so a nested record's failure names where it was.
+        const TypeError inner(QStringLiteral("O campo \"%1\" deveria ser um texto."),
+                              QStringLiteral("phone"));
+        QCOMPARE(::errorMessage(inner), QStringLiteral("O campo \"phone\" deveria ser um texto."));
+        QCOMPARE(::errorMessage(inner.within(u"contact").within(u"ticket")),
+                 QStringLiteral("O campo \"ticket.contact.phone\" deveria ser um texto."));
+        const TypeError keyless(QStringLiteral("Sem campo: 100%1"));
+        QCOMPARE(keyless.within(u"x").textForm(), QStringLiteral("Sem campo: 100%1"));
+        // A key that itself holds "%1" is shown as it is.
+        QCOMPARE(TypeError(QStringLiteral("O campo \"%1\" falta."), QStringLiteral("a%1b"))
+                     .within(u"%2")
+                     .textForm(),
+                 QStringLiteral("O campo \"%2.a%1b\" falta."));
         // A failure from outside the program's own hierarchy goes by what().
         QCOMPARE(::errorMessage(std::runtime_error("Exception: falhou ")),
                  QStringLiteral("falhou"));

@@ -75,9 +75,7 @@ private Q_SLOTS:
         });
         HttpClient http;
         const QString text = networkErrorOf(http, get(server.origin() + "/api/x"));
-        QVERIFY2(text != "<no NetworkError>", qPrintable(text));
-        QVERIFY(!text.trimmed().isEmpty());
-        QVERIFY(!text.contains("s3cr3t"));
+        QCOMPARE(text, QStringLiteral("A conexão com o servidor foi interrompida."));
     }
 
     void refusedConnection() {
@@ -89,7 +87,7 @@ private Q_SLOTS:
         HttpClient http;
         const QString text =
             networkErrorOf(http, get(QStringLiteral("http://127.0.0.1:%1/api/x").arg(port)));
-        QVERIFY2(text.contains("refused", Qt::CaseInsensitive), qPrintable(text));
+        QCOMPARE(text, QStringLiteral("Não foi possível conectar ao servidor."));
     }
 
     void silentServerTimesOut() {
@@ -99,8 +97,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const QString text = networkErrorOf(http, get(server.origin() + "/api/x"));
-        QVERIFY2(text.contains("0.3 s"), qPrintable(text));
-        QVERIFY(!text.contains("s3cr3t"));
+        QCOMPARE(text, QStringLiteral("O servidor não respondeu a tempo."));
         qInfo("timed out after %lld ms", clock.elapsed());
     }
 
@@ -116,7 +113,7 @@ private Q_SLOTS:
                             big,
                             nullptr};
         const QString text = networkErrorOf(http, std::move(request));
-        QVERIFY2(text.contains("0.3 s"), qPrintable(text));
+        QCOMPARE(text, QStringLiteral("O servidor não respondeu a tempo."));
     }
 
     void sameOriginRedirectIsFollowed() {
@@ -157,7 +154,9 @@ private Q_SLOTS:
         server.enqueue(redirect);
         HttpClient http;
         const QString text = networkErrorOf(http, get(server.origin() + "/api/x"));
-        QVERIFY2(text.contains("redirected"), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("O servidor redirecionou a requisição para outro "
+                                                "endereço")),
+                 qPrintable(text));
         QVERIFY(!text.contains("steal"));
         QCOMPARE(elsewhere.requests().size(), 0);
         QCOMPARE(server.requests().size(), 1);

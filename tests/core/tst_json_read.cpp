@@ -45,22 +45,25 @@ private Q_SLOTS:
     void parseRejects_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << QByteArray() << "Empty";
-        QTest::newRow("blank") << QByteArray("  \n") << "Empty";
-        QTest::newRow("html") << QByteArray("<html>502 Bad Gateway</html>") << "Invalid JSON";
+        QTest::newRow("empty") << QByteArray() << "O servidor enviou uma resposta vazia.";
+        QTest::newRow("blank") << QByteArray("  \n") << "O servidor enviou uma resposta vazia.";
+        QTest::newRow("html") << QByteArray("<html>502 Bad Gateway</html>") << "JSON inválido";
         QTest::newRow("truncated object")
-            << QByteArray("{\"id\": 1, \"name\": \"Ana") << "Invalid JSON";
-        QTest::newRow("truncated list") << QByteArray(R"([{"id": 1}, {"id": )") << "Invalid JSON";
-        QTest::newRow("missing value") << QByteArray(R"({"id":})") << "Invalid JSON";
-        QTest::newRow("trailing text") << QByteArray(R"({"id": 1} x)") << "Invalid JSON";
+            << QByteArray("{\"id\": 1, \"name\": \"Ana") << "JSON inválido";
+        QTest::newRow("truncated list") << QByteArray(R"([{"id": 1}, {"id": )") << "JSON inválido";
+        QTest::newRow("missing value") << QByteArray(R"({"id":})") << "JSON inválido";
+        QTest::newRow("trailing text") << QByteArray(R"({"id": 1} x)") << "JSON inválido";
         QTest::newRow("invalid utf-8") << QByteArray("{\"name\": \"Jos\xe9\"}") << "UTF-8";
         QTest::newRow("overlong utf-8") << QByteArray("[\"\xc0\xaf\"]") << "UTF-8";
-        QTest::newRow("malformed number") << QByteArray("[01]") << "number";
-        // Numbers beyond 64 bits cannot be held; the answer fails as a whole, with a clear text.
-        QTest::newRow("integer beyond 64 bits")
-            << QByteArray("[100000000000000000000000000000]") << "beyond 64 bits";
-        QTest::newRow("double overflow") << QByteArray("[1e400]") << "beyond 64 bits";
-        QTest::newRow("nested too deep") << QByteArray(5000, '[') + QByteArray(5000, ']') << "deep";
+        QTest::newRow("malformed number") << QByteArray("[01]") << "número malformado";
+        QTest::newRow("dangling decimal point") << QByteArray("[1.]") << "número malformado";
+        // Numbers beyond what the parser holds are forgiven (see readers); malformed ones are not.
+        QTest::newRow("malformed beside out of range")
+            << QByteArray("[1e400, 100000000000000000000000, -01]") << "número malformado";
+        QTest::newRow("out of range, then trailing text")
+            << QByteArray("[1e400] x") << "JSON inválido";
+        QTest::newRow("nested too deep")
+            << QByteArray(5000, '[') + QByteArray(5000, ']') << "aninhadas demais";
     }
     void parseRejects() {
         QFETCH(QByteArray, body);
@@ -135,13 +138,13 @@ private Q_SLOTS:
         QTest::newRow("whole max") << QByteArray(R"({"k": 9223372036854775807})") << "whole"
                                    << QVariant(9223372036854775807ll) << "";
         QTest::newRow("whole 7.0") << QByteArray(R"({"k": 7.0})") << "whole" << absent
-                                   << R"("k": expected a whole number)";
+                                   << R"("k" deveria ser um número inteiro)";
         QTest::newRow("whole 7e0")
-            << QByteArray(R"({"k": 7e0})") << "whole" << absent << "expected a whole number";
+            << QByteArray(R"({"k": 7e0})") << "whole" << absent << "deveria ser um número inteiro";
         QTest::newRow("whole text") << QByteArray(R"({"k": "7"})") << "whole" << absent
-                                    << R"("k": expected a whole number, got a text)";
-        QTest::newRow("whole above int64")
-            << QByteArray(R"({"k": 9223372036854775808})") << "whole" << absent << "out of range";
+                                    << R"("k" deveria ser um número inteiro, mas é um texto)";
+        QTest::newRow("whole above int64") << QByteArray(R"({"k": 9223372036854775808})") << "whole"
+                                           << absent << "fora do intervalo";
         QTest::newRow("whole null") << QByteArray(R"({"k": null})") << "whole" << absent << "";
         QTest::newRow("whole missing") << QByteArray(R"({"j": 1})") << "whole" << absent << "";
         // numbers: any number, truncated toward zero
@@ -156,38 +159,75 @@ private Q_SLOTS:
         QTest::newRow("number min") << QByteArray(R"({"k": -9223372036854775808})") << "number"
                                     << QVariant(qint64(std::numeric_limits<qint64>::min())) << "";
         QTest::newRow("number 1e19")
-            << QByteArray(R"({"k": 1e19})") << "number" << absent << "out of range";
-        QTest::newRow("number uint64")
-            << QByteArray(R"({"k": 18446744073709551615})") << "number" << absent << "out of range";
+            << QByteArray(R"({"k": 1e19})") << "number" << absent << "fora do intervalo";
+        QTest::newRow("number uint64") << QByteArray(R"({"k": 18446744073709551615})") << "number"
+                                       << absent << "fora do intervalo";
         QTest::newRow("number bool") << QByteArray(R"({"k": true})") << "number" << absent
-                                     << R"("k": expected a number, got true or false)";
+                                     << R"("k" deveria ser um número, mas é verdadeiro ou falso)";
         // texts, flags, objects
         QTest::newRow("text") << QByteArray(R"({"k": "Olá \u00e7 😀"})") << "text"
                               << QVariant(QStringLiteral("Olá ç 😀")) << "";
         QTest::newRow("text empty")
             << QByteArray(R"({"k": ""})") << "text" << QVariant(QString()) << "";
         QTest::newRow("text number") << QByteArray(R"({"k": 5})") << "text" << absent
-                                     << R"("k": expected a text, got a whole number)";
+                                     << R"("k" deveria ser um texto, mas é um número inteiro)";
         QTest::newRow("text object")
-            << QByteArray(R"({"k": {}})") << "text" << absent << "got an object";
+            << QByteArray(R"({"k": {}})") << "text" << absent << "mas é um objeto";
         QTest::newRow("flag false")
             << QByteArray(R"({"k": false})") << "flag" << QVariant(false) << "";
         QTest::newRow("flag 0") << QByteArray(R"({"k": 0})") << "flag" << absent
-                                << "expected true or false";
-        QTest::newRow("flag text")
-            << QByteArray(R"({"k": "true"})") << "flag" << absent << "expected true or false";
+                                << "deveria ser verdadeiro ou falso";
+        QTest::newRow("flag text") << QByteArray(R"({"k": "true"})") << "flag" << absent
+                                   << "deveria ser verdadeiro ou falso";
         QTest::newRow("object") << QByteArray(R"({"k": {"a": 1}})") << "object"
                                 << QVariant(QStringLiteral("object")) << "";
-        QTest::newRow("object list")
-            << QByteArray(R"({"k": []})") << "object" << absent << "expected an object, got a list";
+        QTest::newRow("object list") << QByteArray(R"({"k": []})") << "object" << absent
+                                     << "deveria ser um objeto, mas é uma lista";
         // date-times: a text that is no date is absent, another kind is an error
         QTest::newRow("date") << QByteArray(R"({"k": "2024-01-15T10:30:00Z"})") << "dateTime"
                               << QVariant(QDateTime(QDate(2024, 1, 15), QTime(10, 30), Qt::UTC))
                               << "";
         QTest::newRow("date unreadable")
             << QByteArray(R"({"k": "ontem"})") << "dateTime" << absent << "";
-        QTest::newRow("date number")
-            << QByteArray(R"({"k": 5})") << "dateTime" << absent << "expected a date-time text";
+        QTest::newRow("date number") << QByteArray(R"({"k": 5})") << "dateTime" << absent
+                                     << "deveria ser um texto de data e hora";
+        // numbers that no int64 or double holds: only the reader of their own key fails
+        QTest::newRow("whole beyond 64 bits")
+            << QByteArray(R"({"k": 100000000000000000000000000000})") << "whole" << absent
+            << R"("k" tem um número fora do intervalo)";
+        QTest::newRow("whole below int64") << QByteArray(R"({"k": -9223372036854775809})")
+                                           << "whole" << absent << "fora do intervalo";
+        QTest::newRow("whole beyond double")
+            << QByteArray(R"({"k": 1e400})") << "whole" << absent << "fora do intervalo";
+        QTest::newRow("number beyond 64 bits")
+            << QByteArray(R"({"k": -100000000000000000000000000000})") << "number" << absent
+            << "fora do intervalo";
+        QTest::newRow("number below int64") << QByteArray(R"({"k": -9223372036854775809})")
+                                            << "number" << absent << "fora do intervalo";
+        QTest::newRow("number beyond double")
+            << QByteArray(R"({"k": 1e400})") << "number" << absent << "fora do intervalo";
+        QTest::newRow("number far beyond double")
+            << QByteArray(R"({"k": -1.5e99999999999999999999})") << "number" << absent
+            << "fora do intervalo";
+        QTest::newRow("number of 400 digits")
+            << QByteArray(R"({"k": )" + QByteArray(400, '9') + "}") << "number" << absent
+            << "fora do intervalo";
+        QTest::newRow("text beyond double") << QByteArray(R"({"k": 1e400})") << "text" << absent
+                                            << R"("k" deveria ser um texto, mas é um número)";
+        QTest::newRow("unread key beyond 64 bits")
+            << QByteArray(R"({"j": 123456789012345678901234567890, "k": 7})") << "whole"
+            << QVariant(7ll) << "";
+        QTest::newRow("unread keys beyond double")
+            << QByteArray(R"({"j": [1e400, {"x": -1e999}], "k": "ok", "l": 1E+400})") << "text"
+            << QVariant(QStringLiteral("ok")) << "";
+        QTest::newRow("texts beside out of range kept")
+            << QByteArray("{\"big\": 1e400, \"k\": \"x\\\"1e400 \\\\ 99999999999999999999\"}")
+            << "text" << QVariant(QStringLiteral("x\"1e400 \\ 99999999999999999999")) << "";
+        QTest::newRow("tiny beside out of range")
+            << QByteArray(R"({"j": 1e400, "k": -1e-400})") << "number" << QVariant(0ll) << "";
+        QTest::newRow("uint64 beside out of range")
+            << QByteArray(R"({"j": 1e400, "k": 18446744073709551615})") << "whole" << absent
+            << "fora do intervalo";
         // presence: any kind but null
         QTest::newRow("present 0")
             << QByteArray(R"({"k": 0})") << "present" << QVariant(true) << "";
@@ -226,11 +266,13 @@ private Q_SLOTS:
 
     void asObjectAndArrayNameWhat() {
         const JsonDocument doc = JsonDocument::parse(R"([1])");
-        QVERIFY_THROWS_EXCEPTION(TypeError, json::asObject(doc.root(), "user"));
+        QVERIFY_THROWS_EXCEPTION(TypeError, json::asObject(doc.root(), json::theContent));
         try {
-            json::asObject(doc.root(), "user");
+            json::asObject(doc.root(), json::theContent);
         } catch (const TypeError& e) {
-            QCOMPARE(e.textForm(), QStringLiteral("user: expected an object, got a list"));
+            QCOMPARE(e.textForm(),
+                     QStringLiteral("Resposta inesperada do servidor: o conteúdo deveria ser um "
+                                    "objeto, mas é uma lista."));
         }
         QCOMPARE(json::asArray(doc.root(), "list").size(), size_t(1));
         const JsonDocument obj = JsonDocument::parse(R"({})");
@@ -265,6 +307,10 @@ private Q_SLOTS:
         QTest::newRow("scalars") << QByteArray(R"([1, -2, 2.5, 7.0, 1e21, true, false, null])")
                                  << "[1, -2, 2.5, 7.0, 1e+21, true, false, null]";
         QTest::newRow("text alone") << QByteArray(R"("Senha inválida")") << "Senha inválida";
+        // Beyond the double range a number shows as the largest power of ten that one holds.
+        QTest::newRow("out of range")
+            << QByteArray(R"([1e400, -1e400, 100000000000000000000000000000])")
+            << "[1e+308, -1e+308, 1e+29]";
         QTest::newRow("empty") << QByteArray(R"([{}, []])") << "[{}, []]";
     }
     void textForm() {

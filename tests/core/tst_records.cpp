@@ -205,60 +205,73 @@ private Q_SLOTS:
             QTest::newRow(name) << QString::fromLatin1(record) << QByteArray(json)
                                 << QString::fromUtf8(error);
         };
-        row("ticket id 7.0", "Ticket", R"({"id": 7.0})", R"("id": expected a whole number)");
-        row("ticket id text", "Ticket", R"({"id": "7"})", R"("id": expected a whole number)");
-        row("ticket id missing", "Ticket", R"({"status": "open"})", R"("id": missing)");
-        row("ticket id null", "Ticket", R"({"id": null})", R"("id": missing)");
+        row("ticket id 7.0", "Ticket", R"({"id": 7.0})", R"("id" deveria ser um número inteiro)");
+        row("ticket id text", "Ticket", R"({"id": "7"})", R"("id" deveria ser um número inteiro)");
+        row("ticket id missing", "Ticket", R"({"status": "open"})", R"(falta o campo "id")");
+        row("ticket id null", "Ticket", R"({"id": null})", R"(falta o campo "id")");
         row("ticket status number", "Ticket", R"({"id": 1, "status": 1})", R"("status")");
         row("ticket queue_position 2.0", "Ticket", R"({"id": 1, "queue_position": 2.0})",
-            R"("queue_position": expected a whole number)");
+            R"("queue_position" deveria ser um número inteiro)");
         row("ticket connection_id text", "Ticket", R"({"id": 1, "connection_id": "3"})",
-            R"("connection_id": expected a number)");
+            R"("connection_id" deveria ser um número, mas)");
         row("ticket user_id flag", "Ticket", R"({"id": 1, "user_id": false})", R"("user_id")");
         row("ticket date number", "Ticket", R"({"id": 1, "last_message_at": 1705312200})",
-            R"("last_message_at": expected a date-time text)");
+            R"("last_message_at" deveria ser um texto de data e hora)");
         row("ticket observations list", "Ticket", R"({"id": 1, "observations": []})",
             R"("observations")");
         row("ticket contact list", "Ticket", R"({"id": 1, "contact": []})",
-            R"("contact": expected an object)");
+            R"("contact" deveria ser um objeto)");
         row("ticket sector text", "Ticket", R"({"id": 1, "sector": "Financeiro"})",
-            R"("sector": expected an object)");
+            R"("sector" deveria ser um objeto)");
         row("ticket connection number", "Ticket", R"({"id": 1, "connection": 1})",
-            R"("connection": expected an object)");
+            R"("connection" deveria ser um objeto)");
         row("nested contact id 1.5", "Ticket", R"({"id": 1, "contact": {"id": 1.5}})",
-            R"(in "contact": "id": expected a whole number)");
+            R"("contact.id" deveria ser um número inteiro)");
         row("nested contact phone number", "Ticket",
             R"({"id": 1, "contact": {"phone": 5511999990000}})",
-            R"(in "contact": "phone": expected a text)");
+            R"("contact.phone" deveria ser um texto)");
         row("nested sector active", "Ticket", R"({"id": 1, "sector": {"active": "yes"}})",
-            R"(in "sector": "active")");
+            R"("sector.active")");
         row("nested connection is_imported", "Ticket",
-            R"({"id": 1, "connection": {"is_imported": 1}})", R"(in "connection": "is_imported")");
-        row("contact name number", "Contact", R"({"name": 5})", R"("name": expected a text)");
-        row("connection id text", "Connection", R"({"id": "1"})", R"("id": expected a number)");
+            R"({"id": 1, "connection": {"is_imported": 1}})", R"("connection.is_imported")");
+        row("contact name number", "Contact", R"({"name": 5})", R"("name" deveria ser um texto)");
+        row("connection id text", "Connection", R"({"id": "1"})",
+            R"("id" deveria ser um número, mas)");
         row("connection provider flag", "Connection", R"({"provider": true})", R"("provider")");
         row("sector tickets_count text", "Sector", R"({"tickets_count": "3"})",
             R"("tickets_count")");
         row("sector greeting object", "Sector", R"({"greeting_message": {}})",
             R"("greeting_message")");
-        row("message id text", "Message", R"({"id": "7"})", R"("id": expected a number)");
+        row("message id text", "Message", R"({"id": "7"})", R"("id" deveria ser um número, mas)");
         row("message edited_at 5", "Message", R"({"edited_at": 5})",
-            R"("edited_at": expected a date-time text)");
+            R"("edited_at" deveria ser um texto de data e hora)");
         row("message created_at 5", "Message", R"({"created_at": 5})", R"("created_at")");
         row("message is_read text", "Message", R"({"is_read": "true"})", R"("is_read")");
         row("message whatsapp id number", "Message", R"({"whatsapp_message_id": 5})",
             R"("whatsapp_message_id")");
         row("message id out of range", "Message", R"({"id": 1e300})",
-            R"("id": number out of range)");
+            R"("id" tem um número fora do intervalo)");
+        // Numbers that no int64 or double holds, under keys the records read.
+        row("ticket id beyond 64 bits", "Ticket", R"({"id": 100000000000000000000})",
+            R"(o campo "id" tem um número fora do intervalo)");
+        row("nested contact id beyond 64 bits", "Ticket",
+            R"({"id": 1, "contact": {"id": -99999999999999999999}})",
+            R"("contact.id" tem um número fora do intervalo)");
+        row("message user_id beyond double", "Message", R"({"user_id": -1e400})",
+            R"("user_id" tem um número fora do intervalo)");
+        row("reply body beyond double", "Message", R"({"replied_to": {"body": 1e400}})",
+            R"("replied_to.body" deveria ser um texto)");
+        row("stats open beyond 64 bits", "TicketStats", R"({"open": 18446744073709551616})",
+            R"("open" tem um número fora do intervalo)");
         row("stats open 1.0", "TicketStats", R"({"open": 1.0})",
-            R"("open": expected a whole number)");
+            R"("open" deveria ser um número inteiro)");
         row("stats total text", "TicketStats", R"({"total": "10"})", R"("total")");
-        row("user id 1.5", "AppUser", R"({"id": 1.5})", R"("id": expected a whole number)");
-        row("user id missing", "AppUser", R"({"name": "Ana"})", R"("id": missing)");
+        row("user id 1.5", "AppUser", R"({"id": 1.5})", R"("id" deveria ser um número inteiro)");
+        row("user id missing", "AppUser", R"({"name": "Ana"})", R"(falta o campo "id")");
         row("user name number", "AppUser", R"({"id": 1, "name": 5})", R"("name")");
         row("user is_super text", "AppUser", R"({"id": 1, "is_super": "true"})", R"("is_super")");
         row("user company_id 2.0", "AppUser", R"({"id": 1, "company_id": 2.0})",
-            R"("company_id": expected a whole number)");
+            R"("company_id" deveria ser um número inteiro)");
     }
     void typeErrors() {
         QFETCH(QString, record);
@@ -268,13 +281,15 @@ private Q_SLOTS:
             decodeAs(record, json);
             QFAIL("decoded");
         } catch (const TypeError& e) {
-            QVERIFY2(e.textForm().startsWith(error), qPrintable(e.textForm()));
+            QVERIFY2(e.textForm().contains(error), qPrintable(e.textForm()));
         }
     }
 
     void unknownKeysIgnored() {
+        // Numbers that no int64 or double holds do not matter where nobody reads them.
         const auto t = decode<Ticket>(R"({"id": 9, "unread": "3", "tags": [1, {"x": null}],
-            "contact": {"name": "Ana", "avatar": 5, "extra": {}},
+            "score": 1e400, "external_id": 123456789012345678901234567890,
+            "contact": {"name": "Ana", "avatar": 5, "extra": {}, "wa_id": -1e999},
             "sector": {"name": "Suporte", "users": []},
             "connection": {"status": "CONNECTED", "qrcode": false}, "meta": {"id": "x"}})");
         QCOMPARE(t.id, 9);
@@ -357,6 +372,29 @@ private Q_SLOTS:
         const auto m = decode<Message>(R"({"edited_at": "ontem", "deleted_at": "31/12/2023"})");
         QVERIFY(!m.edited_at);
         QVERIFY(!m.deleted_at);
+    }
+
+    // The picture size is a courtesy of some servers: anything odd counts as unknown and never
+    // fails the message.
+    void pictureSize_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("width");  // 0: absent
+        QTest::addColumn<int>("height");
+        QTest::newRow("both") << QByteArray(R"({"media_width": 640, "media_height": 420})") << 640 << 420;
+        QTest::newRow("absent") << QByteArray(R"({})") << 0 << 0;
+        QTest::newRow("null") << QByteArray(R"({"media_width": null})") << 0 << 0;
+        QTest::newRow("text") << QByteArray(R"({"media_width": "640", "media_height": 1})") << 0 << 1;
+        QTest::newRow("fraction") << QByteArray(R"({"media_width": 640.5})") << 0 << 0;
+        QTest::newRow("zero and negative") << QByteArray(R"({"media_width": 0, "media_height": -3})") << 0 << 0;
+        QTest::newRow("huge") << QByteArray(R"({"media_width": 100001, "media_height": 100000})") << 0 << 100000;
+    }
+    void pictureSize() {
+        QFETCH(QByteArray, json);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const auto m = decode<Message>(json);
+        QCOMPARE(m.media_width.value_or(0), width);
+        QCOMPARE(m.media_height.value_or(0), height);
     }
 
     void derivedKinds_data() {

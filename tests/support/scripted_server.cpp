@@ -186,6 +186,20 @@ void ScriptedServer::answer(QTcpSocket* socket, const RecordedRequest& request) 
         reply = CannedReply::json(599, "{\"message\": \"no scripted reply\"}");
     }
 
+    if (reply.held) {
+        m_held.append({QPointer<QTcpSocket>(socket), reply});
+        return;
+    }
+    write(socket, reply);
+}
+
+void ScriptedServer::releaseHeld(int which) {
+    if (which < 0 || which >= m_held.size()) return;
+    auto [socket, reply] = m_held.takeAt(which);
+    if (socket && m_state.contains(socket)) write(socket, reply);
+}
+
+void ScriptedServer::write(QTcpSocket* socket, const CannedReply& reply) {
     switch (reply.mode) {
         case CannedReply::Mode::Hang:
             return;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <functional>
@@ -42,11 +43,18 @@ struct CannedReply {
     QList<std::pair<QByteArray, QByteArray>> headers;  // Content-Length is added when absent
     QByteArray body;
     Mode mode = Mode::Normal;
+    // Kept back until releaseHeld(): answers can then arrive in any order the test chooses.
+    bool held = false;
 
     // A reply with "Content-Type: application/json" (or the given type) and the body.
     static CannedReply json(int status, QByteArray body,
                             QByteArray contentType = QByteArrayLiteral("application/json"));
     static CannedReply withMode(Mode mode);
+    [[nodiscard]] CannedReply heldBack() const {
+        CannedReply copy = *this;
+        copy.held = true;
+        return copy;
+    }
 };
 
 class ScriptedServer : public QObject {
@@ -70,6 +78,9 @@ public:
     void setStallReading(bool stall) { m_stall = stall; }
 
     [[nodiscard]] const QList<RecordedRequest>& requests() const { return m_requests; }
+    // Replies held back so far, in the order of their requests; releaseHeld() sends one now.
+    [[nodiscard]] int heldCount() const { return int(m_held.size()); }
+    void releaseHeld(int which = 0);
     [[nodiscard]] int connectionCount() const { return m_connections; }
 
 private:
@@ -77,9 +88,11 @@ private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    void write(QTcpSocket* socket, const CannedReply& reply);
 
     QTcpServer m_server;
     QList<CannedReply> m_queue;
+    QList<std::pair<QPointer<QTcpSocket>, CannedReply>> m_held;
     std::function<CannedReply(const RecordedRequest&)> m_handler;
     qint64 m_keepLimit = 16 * 1024 * 1024;
     QList<RecordedRequest> m_requests;

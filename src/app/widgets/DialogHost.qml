@@ -16,6 +16,8 @@ Item {
         map[Dialogs.ChoiceDialog] = "ChoiceDialog.qml"
         map[Dialogs.SnackBar] = "SnackBar.qml"
         map[Dialogs.OpenFileDialog] = "NativeFileDialog.qml"
+        map[Dialogs.ActionSheet] = "MessageActionSheet.qml"
+        map[Dialogs.ImagePreview] = "ImagePreview.qml"
         return map
     }
     property var components: ({})

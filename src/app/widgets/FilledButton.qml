@@ -6,8 +6,9 @@ import QtQuick.Templates as T
 import Kovalinth
 
 // The program's rounded filled button: a label with an optional icon before it, a progress ring
-// in place of the label while `busy`, and the shared focus ring. `flat` draws the text alone, in
-// `fillColor`, for the lesser buttons of a dialog.
+// in place of the label while `busy`, and the shared focus ring. `flat` (the template's own
+// property, final in Qt 6) draws the text alone, in `fillColor`, for the lesser buttons of a
+// dialog.
 T.Button {
     id: button
 

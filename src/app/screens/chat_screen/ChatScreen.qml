@@ -6,8 +6,12 @@ import QtQuick.Layouts
 import Kovalinth
 
 // One ticket's conversation, in the inbox's side pane (`embedded`) or as a page pushed over the
-// inbox. The inbox hands over `ticket` (a Ticket record) and listens to `changed`, which the
+// inbox. The inbox hands over `ticket` (a Ticket record; a fresh copy of the same ticket after
+// each of its reloads, or another ticket to switch to) and listens to `changed`, which the
 // ticket's workflow actions emit after the server accepted a change.
+//
+// Top to bottom: the header, the view-only notice, the attachment strip, the reply/edit bar,
+// the messages and the composer. A file dropped anywhere on the conversation is attached.
 Rectangle {
     id: screen
 
@@ -20,80 +24,151 @@ Rectangle {
 
     ChatScreenState {
         id: state
+        objectName: "chatState"
         ticket: screen.ticket
+        onScrollToEndRequested: messageList.jumpToEnd()
+        onFocusComposerRequested: composer.focusField()
     }
 
-    ToolBar {
-        id: header
-        objectName: "chatHeader"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: 56
-        Material.elevation: 0
-        background: Rectangle {
-            color: Theme.colors.appBar
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ChatHeader {
+            id: header
+            Layout.fillWidth: true
+            embedded: screen.embedded
+            shownName: state.shownName
+            initials: state.initials
+            statusText: state.statusText
+            onBackRequested: screen.StackView.view.pop()
         }
 
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: screen.embedded ? 12 : 4
-            anchors.rightMargin: 8
-            spacing: 10
+        ViewOnlyNotice {
+            objectName: "viewOnlyNotice"
+            Layout.fillWidth: true
+            visible: state.viewOnly
+        }
 
-            ToolButton {
-                id: backButton
-                objectName: "backButton"
-                visible: !screen.embedded
-                focusPolicy: Qt.StrongFocus
-                contentItem: Icon {
-                    name: "arrow_back"
-                    color: Theme.colors.onAppBar
+        AttachmentStrip {
+            objectName: "attachmentStrip"
+            Layout.fillWidth: true
+            visible: state.composer.hasAttachment
+            fileName: state.composer.attachmentName
+            onRemoveRequested: state.composer.clearAttachment()
+        }
+
+        ComposerContextBar {
+            objectName: "contextBar"
+            Layout.fillWidth: true
+            visible: state.composer.mode !== ComposerState.Normal
+            editing: state.composer.mode === ComposerState.Edit
+            text: state.composer.contextText
+            onCloseRequested: state.composer.closeContext()
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: messageList
+                objectName: "messageList"
+                anchors.fill: parent
+                model: state.messages
+                reuseItems: true
+                clip: true
+                topMargin: 8
+                bottomMargin: 8
+                boundsBehavior: Flickable.StopAtBounds
+                Accessible.role: Accessible.List
+                Accessible.name: qsTr("Mensagens")
+
+                // Where the view stands, for the state's "near the end" rule.
+                readonly property real distanceFromEnd: count === 0 ? -1
+                    : Math.max(0, originY + contentHeight + bottomMargin - contentY - height)
+                onDistanceFromEndChanged: state.distanceFromEnd = distanceFromEnd
+
+                property bool settleAtEnd: false
+
+                // At once, so the first frame already shows the newest rows; once more after
+                // that frame, when the rows just built have their final heights.
+                function jumpToEnd() {
+                    toEnd()
+                    settleAtEnd = true
                 }
-                onClicked: screen.StackView.view.pop()
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Voltar")
-                Accessible.name: qsTr("Voltar")
-                FocusRing {
-                    shown: backButton.visualFocus
-                    radiusOfParent: backButton.width / 2
+                // The last row, and the margin under it.
+                function toEnd() {
+                    positionViewAtEnd()
+                    contentY = Math.max(contentY, originY + contentHeight + bottomMargin - height)
+                }
+
+                Connections {
+                    target: messageList.Window.window
+                    enabled: messageList.settleAtEnd
+                    function onFrameSwapped() {
+                        messageList.settleAtEnd = false
+                        messageList.toEnd()
+                    }
+                }
+
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: MessageBubble {
+                    width: ListView.view.width
+                    maxBubbleWidth: ListView.view.width * 0.8
+                    onActionsRequested: row => state.startShowActions(row)
+                    onImageOpened: url => state.startImagePreview(url)
                 }
             }
-            Rectangle {
-                implicitWidth: 40
-                implicitHeight: 40
-                radius: 20
-                color: Qt.rgba(1, 1, 1, 0.2)
-                Label {
-                    anchors.centerIn: parent
-                    text: state.initials
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: 15
-                    font.bold: true
-                }
+
+            BusyIndicator {
+                objectName: "loadingIndicator"
+                anchors.centerIn: parent
+                visible: state.loading
+                running: state.loading
             }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                Label {
-                    objectName: "chatTitle"
-                    Layout.fillWidth: true
-                    text: state.shownName
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: "white"
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                }
-                Label {
-                    objectName: "chatStatus"
-                    Layout.fillWidth: true
-                    text: state.statusText
-                    textFormat: Text.PlainText
-                    color: Qt.rgba(1, 1, 1, 0.8)
-                    font.pixelSize: 12
+        }
+
+        ChatComposer {
+            id: composer
+            objectName: "composer"
+            Layout.fillWidth: true
+            composer: state.composer
+            active: state.open
+            onSendRequested: state.startSend()
+            onAttachRequested: state.startPickAttachment()
+            onPasteRequested: event => event.accepted = state.pasteImage()
+        }
+    }
+
+    DropArea {
+        id: dropArea
+        objectName: "dropArea"
+        anchors.fill: parent
+        enabled: state.open && !state.composer.sending
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            for (const url of drop.urls) {
+                if (state.attachDropped(url)) {
+                    drop.acceptProposedAction()
+                    return
                 }
             }
         }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: dropArea.containsDrag
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.colors.primary
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: state.composer.mode !== ComposerState.Normal
+        onActivated: state.composer.leaveMode()
     }
 }

@@ -4,90 +4,180 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kovalinth
 
-// The inbox frame: top bar with the logo, the title and "Sair", and the welcome pane.
-// The ticket lists and the conversation fill this frame.
-Rectangle {
+// The inbox: the top bar, the inbox column and, from 900 logical pixels of width, the right
+// pane with the open conversation or the welcome pane. Conversations (narrow layout) and the
+// settings are pages pushed over it. HomeScreenState decides; this file draws.
+//
+// Not `pragma ComponentBehavior: Bound`: Qt 6.4 refuses to build a bound component from a
+// Loader or a StackView ("outside its creation context"), and this file hands its components
+// to them. The state is `homeState`, never `state`, which every Item has as a property.
+Item {
     id: screen
 
-    color: Theme.colors.pageBackground
+    HomeScreenState {
+        id: homeState
+        availableWidth: screen.width
+        onConversationRequested: ticket => stack.push(conversationPage, { ticket: ticket })
+    }
 
-    ToolBar {
-        id: topBar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: 56
-        Material.elevation: 0
-        background: Rectangle {
-            color: Theme.colors.appBar
+    StackView {
+        id: stack
+        objectName: "homeStack"
+        anchors.fill: parent
+        initialItem: frame
+    }
+
+    Shortcut {
+        sequence: "F5"
+        enabled: stack.depth === 1
+        onActivated: homeState.reload()
+    }
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: stack.depth === 1
+        onActivated: inbox.focusSearch()
+    }
+
+    Component {
+        id: conversationPage
+        ChatScreen {
+            objectName: "conversationPage"
+            embedded: false
+            onChanged: homeState.reload()
+            StackView.onRemoved: homeState.conversationPageClosed()
+        }
+    }
+    Component {
+        id: settingsPage
+        SettingsScreen {
+            objectName: "settingsPage"
+        }
+    }
+
+    Rectangle {
+        id: frame
+        color: Theme.colors.pageBackground
+
+        ToolBar {
+            id: topBar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 56
+            Material.elevation: 0
+            background: Rectangle {
+                color: Theme.colors.appBar
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 8
+                spacing: 12
+
+                LogoBlock {
+                    Layout.preferredHeight: 36
+                    Layout.preferredWidth: 36
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "Kovalinth"
+                    color: Theme.colors.onAppBar
+                    font.pixelSize: 20
+                    font.weight: Font.Medium
+                }
+                BarButton {
+                    objectName: "refreshButton"
+                    iconName: "refresh"
+                    tip: qsTr("Atualizar")
+                    onClicked: homeState.reload()
+                }
+                BarButton {
+                    objectName: "settingsButton"
+                    iconName: "settings"
+                    tip: qsTr("Configurações")
+                    // Closing the settings does not reload the inbox.
+                    onClicked: stack.push(settingsPage)
+                }
+                BarButton {
+                    objectName: "signOutButton"
+                    iconName: "logout"
+                    tip: qsTr("Sair")
+                    onClicked: AuthState.startLogout()
+                }
+            }
         }
 
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 8
-            spacing: 12
+        Item {
+            id: body
+            anchors.top: topBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
 
-            LogoBlock {
-                Layout.preferredHeight: 36
-                Layout.preferredWidth: 36
+            InboxColumn {
+                id: inbox
+                homeState: homeState
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                width: homeState.twoPane ? 390 : parent.width
             }
-            Label {
-                Layout.fillWidth: true
-                text: "Kovalinth"
-                color: Theme.colors.onAppBar
-                font.pixelSize: 20
-                font.weight: Font.Medium
+            Rectangle {
+                id: divider
+                visible: homeState.twoPane
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: inbox.right
+                width: 1
+                color: Theme.colors.divider
             }
-            ToolButton {
-                id: signOutButton
-                objectName: "signOutButton"
-                focusPolicy: Qt.StrongFocus
-                contentItem: Icon {
-                    name: "logout"
-                    color: Theme.colors.onAppBar
-                }
-                onClicked: AuthState.startLogout()
-                FocusRing {
-                    shown: signOutButton.visualFocus
-                    radiusOfParent: signOutButton.width / 2
-                }
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Sair")
-                Accessible.name: qsTr("Sair")
+            // The same conversation stays while the selection only gets fresher records or
+            // another ticket; narrowing the window drops it, widening opens it afresh.
+            Loader {
+                id: rightPane
+                objectName: "rightPane"
+                active: homeState.twoPane
+                visible: active
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.left: divider.right
+                anchors.right: parent.right
+                sourceComponent: homeState.hasSelection ? embeddedConversation : welcome
             }
         }
     }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        anchors.verticalCenterOffset: topBar.height / 2
-        width: Math.min(parent.width - 48, 520)
-        spacing: 12
+    Component {
+        id: welcome
+        WelcomePane {
+            objectName: "welcomePane"
+        }
+    }
+    Component {
+        id: embeddedConversation
+        ChatScreen {
+            objectName: "embeddedConversation"
+            embedded: true
+            ticket: homeState.selectedTicket
+            onChanged: homeState.reload()
+        }
+    }
 
-        Icon {
-            Layout.alignment: Qt.AlignHCenter
-            name: "forum"
-            size: 96
-            color: Theme.colors.primary
+    component BarButton: ToolButton {
+        id: barButton
+        property string iconName
+        property string tip
+        focusPolicy: Qt.StrongFocus
+        contentItem: Icon {
+            name: barButton.iconName
+            color: Theme.colors.onAppBar
         }
-        Label {
-            Layout.fillWidth: true
-            text: "De Zelvorn Kovalinth"
-            horizontalAlignment: Text.AlignHCenter
-            color: Theme.colors.onSurface
-            font.pixelSize: 28
+        FocusRing {
+            shown: barButton.visualFocus
+            radiusOfParent: barButton.width / 2
         }
-        Label {
-            objectName: "welcomeLine"
-            Layout.fillWidth: true
-            text: AuthState.userName.length > 0
-                  ? qsTr("Olá, %1. Selecione uma conversa para começar").arg(AuthState.userName)
-                  : qsTr("Selecione uma conversa para começar")
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            color: Theme.colors.onSurfaceVariant
-            font.pixelSize: 15
-        }
+        ToolTip.visible: hovered
+        ToolTip.text: tip
+        Accessible.name: tip
     }
 }

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -11,6 +12,10 @@
 #include <algorithm>
 
 namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("StartupEntry", text);
+}
 
 // The format's reserved characters, plus '=': a program path may not hold one at all, and
 // quoting it is what the common launchers (GLib, KDE) still accept.
@@ -175,7 +180,8 @@ std::optional<QStringList> XdgStartupEntry::parseExecValue(const QString& value)
 
 void XdgStartupEntry::write() {
     if (!QDir().mkpath(m_autostartDir)) {
-        throw FileError(QStringLiteral("Não foi possível criar a pasta ") + m_autostartDir);
+        throw FileError(
+            tr("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(m_autostartDir)));
     }
     const QString content = QStringLiteral(
                                 "[Desktop Entry]\n"
@@ -189,8 +195,8 @@ void XdgStartupEntry::write() {
                                 "X-GNOME-Autostart-enabled=true\n");
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit()) {
-        throw FileError(QStringLiteral("Não foi possível gravar ") + filePath() +
-                        QStringLiteral(": ") + file.errorString());
+        throw FileError(tr("Não foi possível gravar %1: %2.")
+                            .arg(QDir::toNativeSeparators(filePath()), fileFailureReason(file)));
     }
 }
 
@@ -198,8 +204,8 @@ void XdgStartupEntry::remove() {
     QFile file(filePath());
     if (!file.exists()) return;
     if (!file.remove()) {
-        throw FileError(QStringLiteral("Não foi possível apagar ") + filePath() +
-                        QStringLiteral(": ") + file.errorString());
+        throw FileError(tr("Não foi possível apagar %1: %2.")
+                            .arg(QDir::toNativeSeparators(filePath()), fileFailureReason(file)));
     }
 }
 
@@ -207,8 +213,8 @@ bool XdgStartupEntry::inForce() {
     QFile file(filePath());
     if (!file.exists()) return false;
     if (!file.open(QIODevice::ReadOnly)) {
-        throw FileError(QStringLiteral("Não foi possível ler ") + filePath() +
-                        QStringLiteral(": ") + file.errorString());
+        throw FileError(tr("Não foi possível ler %1: %2.")
+                            .arg(QDir::toNativeSeparators(filePath()), fileFailureReason(file)));
     }
     const auto keys = desktopEntryKeys(QString::fromUtf8(file.readAll()));
     if (keys.value(QStringLiteral("Hidden")) == QLatin1String("true")) return false;

@@ -4,25 +4,28 @@
 #include "run_registry.h"
 #include "startup_entry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
 
 QString describe(const RunRegistryError& error) {
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("StartupEntry", text);
+    };
     const QString key =
         QStringLiteral("HKEY_CURRENT_USER\\") + QString::fromStdWString(error.keyPath());
-    QString action;
+    QString pattern;
     if (error.operation() == "open") {
-        action = QStringLiteral("Não foi possível abrir a chave do registro ");
+        pattern = tr("Não foi possível abrir a chave do registro %1 (erro %2).");
     } else if (error.operation() == "read") {
-        action = QStringLiteral("Não foi possível ler o registro em ");
+        pattern = tr("Não foi possível ler o registro em %1 (erro %2).");
     } else if (error.operation() == "write") {
-        action = QStringLiteral("Não foi possível gravar no registro em ");
+        pattern = tr("Não foi possível gravar no registro em %1 (erro %2).");
     } else {
-        action = QStringLiteral("Não foi possível apagar do registro em ");
+        pattern = tr("Não foi possível apagar do registro em %1 (erro %2).");
     }
-    return action + key + QStringLiteral(" (erro ") + QString::number(error.code()) +
-           QLatin1Char(')');
+    return pattern.arg(key, QString::number(error.code()));
 }
 
 class WindowsStartupEntry : public StartupEntry {

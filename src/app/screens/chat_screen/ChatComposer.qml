@@ -1,0 +1,181 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Kovalinth
+
+// The composer row: attach button, the message field (one line, growing to five, then
+// scrolling) and the send button with its progress ring. Enter starts a new line; Ctrl+Enter
+// sends. Only an open ticket can be written to (`active`); while a send runs the buttons wait
+// but the field keeps taking text.
+Rectangle {
+    id: bar
+
+    required property ComposerState composer
+    required property bool active
+
+    signal sendRequested()
+    signal attachRequested()
+    // Ctrl+V (or the platform's paste): the handler sets event.accepted when it took a picture.
+    signal pasteRequested(var event)
+
+    function focusField() {
+        // After the action sheet has closed and handed the focus back.
+        Qt.callLater(() => field.forceActiveFocus())
+    }
+
+    readonly property bool canAct: active && !composer.sending
+
+    implicitHeight: row.implicitHeight + 16
+    color: Theme.colors.surfaceContainerHighest
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 8
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 6
+
+        ToolButton {
+            id: attachButton
+            objectName: "attachButton"
+            Layout.alignment: Qt.AlignBottom
+            enabled: bar.canAct
+            focusPolicy: Qt.StrongFocus
+            contentItem: Icon {
+                name: "attach_file"
+                color: Theme.colors.onSurfaceVariant
+                opacity: attachButton.enabled ? 1 : 0.4
+            }
+            onClicked: bar.attachRequested()
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Anexar arquivo ou foto")
+            Accessible.name: qsTr("Anexar arquivo ou foto")
+            FocusRing {
+                shown: attachButton.visualFocus
+                radiusOfParent: attachButton.width / 2
+            }
+        }
+
+        Rectangle {
+            id: fieldBox
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            // One line when empty, up to five, then the field scrolls.
+            Layout.preferredHeight: Math.min(field.implicitHeight, fieldMetrics.height * 5 + 20)
+            radius: 24
+            color: Theme.colors.surface
+            border.width: field.activeFocus ? Theme.fieldFocusBorderWidth : Theme.fieldBorderWidth
+            border.color: field.activeFocus ? Theme.colors.fieldFocusBorder : Theme.colors.fieldBorder
+            opacity: bar.active ? 1 : 0.6
+
+            FontMetrics {
+                id: fieldMetrics
+                font: field.font
+            }
+
+            ScrollView {
+                id: scroller
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                TextArea {
+                    id: field
+                    objectName: "messageField"
+                    enabled: bar.active
+                    placeholderText: qsTr("Digite uma mensagem")
+                    placeholderTextColor: Theme.colors.onSurfaceVariant
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    selectByMouse: true
+                    color: Theme.colors.onSurface
+                    selectionColor: Theme.colors.primary
+                    selectedTextColor: Theme.colors.onPrimary
+                    font.pixelSize: 15
+                    topPadding: 10
+                    bottomPadding: 10
+                    leftPadding: 8
+                    rightPadding: 8
+                    background: null
+                    Accessible.name: qsTr("Mensagem")
+
+                    Component.onCompleted: text = bar.composer.text
+                    onTextChanged: bar.composer.text = text
+
+                    Keys.onPressed: event => {
+                        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                && (event.modifiers & Qt.ControlModifier)) {
+                            event.accepted = true
+                            if (bar.canAct)
+                                bar.sendRequested()
+                        } else if (event.matches(StandardKey.Paste)) {
+                            bar.pasteRequested(event)
+                        }
+                    }
+                }
+            }
+
+            Connections {
+                target: bar.composer
+                // Text the program put there (a draft, "Editar", a restore after a failure);
+                // typing itself comes back equal and is left alone.
+                function onTextChanged() {
+                    if (field.text === bar.composer.text)
+                        return
+                    field.text = bar.composer.text
+                    field.cursorPosition = field.length
+                }
+            }
+        }
+
+        RoundButton {
+            id: sendButton
+            objectName: "sendButton"
+            Layout.alignment: Qt.AlignBottom
+            implicitWidth: 48
+            implicitHeight: 48
+            padding: 0
+            enabled: bar.canAct
+            focusPolicy: Qt.StrongFocus
+            Material.elevation: 0
+            Material.background: Theme.colors.fab
+            Accessible.name: qsTr("Enviar")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Enviar")
+            background: Rectangle {
+                radius: 24
+                color: Theme.colors.fab
+                opacity: sendButton.enabled || bar.composer.sending ? 1 : 0.4
+                FocusRing {
+                    shown: sendButton.visualFocus
+                    radiusOfParent: 24
+                }
+            }
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    visible: !bar.composer.sending
+                    name: "send"
+                    size: 22
+                    color: Theme.colors.onFab
+                }
+                BusyIndicator {
+                    objectName: "sendProgress"
+                    anchors.centerIn: parent
+                    visible: bar.composer.sending
+                    running: bar.composer.sending
+                    width: 20
+                    height: 20
+                    padding: 0
+                    Material.accent: Theme.colors.onFab
+                }
+            }
+            onClicked: bar.sendRequested()
+        }
+    }
+}

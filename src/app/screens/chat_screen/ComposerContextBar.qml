@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kovalinth
+
+// Says whether the next send answers a message or edits one; its close button leaves the mode.
+Rectangle {
+    id: bar
+
+    required property bool editing
+    required property string text
+
+    signal closeRequested()
+
+    implicitHeight: 44
+    color: Theme.colors.surfaceContainerHighest
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 4
+        spacing: 8
+        Icon {
+            name: bar.editing ? "edit" : "reply"
+            size: 20
+            color: bar.editing ? Theme.colors.tertiary : Theme.colors.primary
+        }
+        Label {
+            objectName: "contextText"
+            Layout.fillWidth: true
+            text: bar.text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: Theme.colors.onSurfaceVariant
+            font.pixelSize: 13
+        }
+        ToolButton {
+            id: closeButton
+            objectName: "closeContextButton"
+            focusPolicy: Qt.StrongFocus
+            contentItem: Icon {
+                name: "close"
+                size: 18
+                color: Theme.colors.onSurfaceVariant
+            }
+            onClicked: bar.closeRequested()
+            ToolTip.visible: hovered
+            ToolTip.text: bar.editing ? qsTr("Cancelar edição") : qsTr("Cancelar resposta")
+            Accessible.name: ToolTip.text
+            FocusRing {
+                shown: closeButton.visualFocus
+                radiusOfParent: closeButton.width / 2
+            }
+        }
+    }
+}

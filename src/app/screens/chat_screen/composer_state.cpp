@@ -1,0 +1,62 @@
+#include "screens/chat_screen/composer_state.h"
+
+#include "screens/chat_screen/message_presentation.h"
+
+void ComposerState::modify(const std::function<void(ComposerDraft&)>& change) {
+    const QString textBefore = m_draft.text;
+    change(m_draft);
+    Q_EMIT changed();
+    if (m_draft.text != textBefore) Q_EMIT textChanged();
+}
+
+void ComposerState::setDraft(ComposerDraft draft) {
+    modify([&draft](ComposerDraft& d) { d = std::move(draft); });
+}
+
+ComposerDraft ComposerState::takeDraft() {
+    ComposerDraft taken;
+    modify([&taken](ComposerDraft& d) { std::swap(taken, d); });
+    return taken;
+}
+
+void ComposerState::setText(const QString& text) {
+    if (text == m_draft.text) return;
+    m_draft.text = text;
+    Q_EMIT textChanged();
+}
+
+QString ComposerState::attachmentName() const {
+    return m_draft.attachment ? m_draft.attachment->name : QString();
+}
+
+ComposerState::Mode ComposerState::mode() const {
+    if (m_draft.editing) return Edit;
+    if (m_draft.replyTo) return Reply;
+    return Normal;
+}
+
+QString ComposerState::contextText() const {
+    if (m_draft.editing) return tr("Editando mensagem");
+    if (m_draft.replyTo) return tr("Respondendo: %1").arg(bubble::replyContextOf(*m_draft.replyTo));
+    return {};
+}
+
+void ComposerState::setSending(bool sending) {
+    if (sending == m_sending) return;
+    m_sending = sending;
+    Q_EMIT sendingChanged();
+}
+
+void ComposerState::clearAttachment() {
+    modify([](ComposerDraft& d) { d.attachment.reset(); });
+}
+
+void ComposerState::closeContext() {
+    modify([](ComposerDraft& d) { d.closeContext(); });
+}
+
+bool ComposerState::leaveMode() {
+    bool left = false;
+    modify([&left](ComposerDraft& d) { left = d.leaveMode(); });
+    return left;
+}

@@ -1,0 +1,55 @@
+#include "screens/chat_screen/draft_store.h"
+
+#include "auth_state.h"
+#include "screens/chat_screen/composer_state.h"
+
+DraftStore::DraftStore(QObject* parent) : QObject(parent) {}
+
+DraftStore::~DraftStore() = default;
+
+void DraftStore::follow(AuthState& auth) {
+    m_signedOut = !auth.isLoggedIn();
+    connect(&auth, &AuthState::changed, this, [this, &auth] {
+        const bool signedOut = !auth.isLoggedIn();
+        if (signedOut && !m_signedOut) clear();
+        m_signedOut = signedOut;
+    });
+}
+
+ComposerDraft DraftStore::open(qint64 ticketId, ComposerState* holder) {
+    ComposerDraft draft;
+    const QPointer<ComposerState> previous = m_holders.value(ticketId);
+    if (previous && previous != holder)
+        draft = previous->draft();
+    else
+        draft = m_drafts.take(ticketId);
+    m_holders.insert(ticketId, holder);
+    return draft;
+}
+
+void DraftStore::close(qint64 ticketId, const ComposerState* holder, ComposerDraft draft) {
+    const QPointer<ComposerState> current = m_holders.value(ticketId);
+    if (current && current != holder) return;
+    m_holders.remove(ticketId);
+    store(ticketId, std::move(draft));
+}
+
+void DraftStore::update(qint64 ticketId, const std::function<void(ComposerDraft&)>& change) {
+    if (const QPointer<ComposerState> holder = m_holders.value(ticketId)) {
+        holder->modify(change);
+        return;
+    }
+    ComposerDraft draft = m_drafts.take(ticketId);
+    change(draft);
+    store(ticketId, std::move(draft));
+}
+
+void DraftStore::store(qint64 ticketId, ComposerDraft draft) {
+    if (m_signedOut || draft.isEmpty()) {
+        m_drafts.remove(ticketId);
+        return;
+    }
+    m_drafts.insert(ticketId, std::move(draft));
+}
+
+void DraftStore::clear() { m_drafts.clear(); }

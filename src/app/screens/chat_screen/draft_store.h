@@ -1,0 +1,55 @@
+#pragma once
+// DraftStore: what the attendant typed in each ticket's composer and has not sent, kept for the
+// whole session while conversations come and go (another ticket in the side pane, another tab,
+// a poll that drops the selection, the layout switching between one and two panes, a page
+// closed). A conversation takes its ticket's draft when it opens and gives it back when it goes
+// away; signing out forgets every draft.
+//
+// A send that finishes after the attendant moved on must still reach the ticket it was for
+// (its text back after a failure, its mode ended after a success). update() applies such a
+// change to the composer that shows the ticket now, wherever it is, or else to the stored
+// draft; never to another ticket.
+
+#include "screens/chat_screen/composer_draft.h"
+#include "program_instance.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class AuthState;
+class ComposerState;
+
+class DraftStore : public QObject, public ProgramInstance<DraftStore> {
+    Q_OBJECT
+public:
+    explicit DraftStore(QObject* parent = nullptr);
+    ~DraftStore() override;
+
+    // Forgets every draft when `auth` signs out, and keeps none while signed out.
+    void follow(AuthState& auth);
+
+    // `holder` shows `ticketId` from now on and gets its draft: the stored one, or the live
+    // draft of a composer that showed the ticket until now (which then no longer holds it).
+    [[nodiscard]] ComposerDraft open(qint64 ticketId, ComposerState* holder);
+    // `holder` stops showing `ticketId` and leaves `draft` (kept unless empty). Ignored when
+    // another composer has taken the ticket over meanwhile.
+    void close(qint64 ticketId, const ComposerState* holder, ComposerDraft draft);
+    // Changes the ticket's draft where it is now: in the composer that shows it, else here.
+    void update(qint64 ticketId, const std::function<void(ComposerDraft&)>& change);
+
+    // Every stored draft goes (their pasted files with them).
+    void clear();
+
+    [[nodiscard]] bool has(qint64 ticketId) const { return m_drafts.contains(ticketId); }
+    [[nodiscard]] ComposerDraft stored(qint64 ticketId) const { return m_drafts.value(ticketId); }
+
+private:
+    void store(qint64 ticketId, ComposerDraft draft);
+
+    QHash<qint64, ComposerDraft> m_drafts;
+    QHash<qint64, QPointer<ComposerState>> m_holders;
+    bool m_signedOut = false;
+};

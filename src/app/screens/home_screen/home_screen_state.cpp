@@ -1,0 +1,185 @@
+#include "home_screen_state.h"
+
+#include "auth_state.h"
+#include "dialogs.h"
+#include "errors.h"
+
+#include <QPointer>
+
+HomeScreenState::HomeScreenState(QObject* parent)
+    : HomeScreenState(*AuthState::instance(), *Dialogs::instance(), parent) {}
+
+HomeScreenState::HomeScreenState(AuthState& auth, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_auth(auth), m_dialogs(dialogs), m_shown(m_model) {
+    m_pollTimer.setInterval(kPollMs);
+    m_ageTimer.setInterval(kAgeRefreshMs);
+    // Each tick starts a silent load whether or not another one is running.
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { load(true); });
+    connect(&m_ageTimer, &QTimer::timeout, &m_model, &TicketListModel::refreshAges);
+    connect(&m_shown, &TicketFilterModel::countChanged, this, &HomeScreenState::noteListArea);
+}
+
+HomeScreenState::~HomeScreenState() = default;
+
+void HomeScreenState::componentComplete() {
+    start();
+}
+
+void HomeScreenState::start() {
+    load(false);
+    m_pollTimer.start();
+    m_ageTimer.start();
+}
+
+void HomeScreenState::setIntervals(int pollMs, int ageRefreshMs) {
+    m_pollTimer.setInterval(pollMs);
+    m_ageTimer.setInterval(ageRefreshMs);
+}
+
+void HomeScreenState::setQuery(const QString& query) {
+    if (query == m_query) return;
+    m_query = query;
+    m_shown.setQuery(query);
+    Q_EMIT queryChanged();
+    noteListArea();
+}
+
+HomeScreenState::ListArea HomeScreenState::listArea() const {
+    if (m_loading) return ProgressArea;
+    if (m_loadFailed) return ErrorArea;
+    if (m_shown.count() > 0) return TicketsArea;
+    return EmptyArea;
+}
+
+void HomeScreenState::noteListArea() {
+    const ListArea area = listArea();
+    if (area == m_lastArea) return;
+    m_lastArea = area;
+    Q_EMIT listAreaChanged();
+}
+
+QString HomeScreenState::emptyText() const {
+    // The query as typed: a query of blanks finds every ticket, and an empty tab then says so.
+    return m_query.isEmpty() ? tr("Nenhum ticket nesta aba")
+                             : tr("Nenhum atendimento corresponde à busca");
+}
+
+int HomeScreenState::count(const QString& status) const {
+    if (!m_stats) return 0;
+    if (status == QLatin1String("open")) return int(m_stats->open);
+    if (status == QLatin1String("queue")) return int(m_stats->queue);
+    if (status == QLatin1String("pending")) return int(m_stats->pending);
+    if (status == QLatin1String("closed")) return int(m_stats->closed);
+    return 0;
+}
+
+QVariantMap HomeScreenState::counts() const {
+    QVariantMap map;
+    for (const char* code : {"open", "queue", "pending", "closed"})
+        map.insert(QLatin1String(code), count(QLatin1String(code)));
+    return map;
+}
+
+QVariant HomeScreenState::selectedTicket() const {
+    return m_selected ? QVariant::fromValue(*m_selected) : QVariant();
+}
+
+void HomeScreenState::setAvailableWidth(qreal width) {
+    if (width == m_width) return;
+    const bool wasTwoPane = twoPane();
+    m_width = width;
+    if (twoPane() != wasTwoPane) Q_EMIT twoPaneChanged();
+}
+
+void HomeScreenState::setSelected(std::optional<Ticket> ticket) {
+    const bool sameTicket = ticket.has_value() == m_selected.has_value() &&
+                            (!ticket || ticket->id == m_selected->id);
+    if (sameTicket && (!ticket || *ticket == *m_selected)) return;
+    m_selected = std::move(ticket);
+    if (!sameTicket) Q_EMIT selectionChanged();
+    Q_EMIT selectedTicketChanged();
+}
+
+void HomeScreenState::setLoading(bool loading) {
+    if (loading == m_loading) return;
+    m_loading = loading;
+    Q_EMIT loadingChanged();
+    noteListArea();
+}
+
+void HomeScreenState::setLoadFailed(bool failed) {
+    if (failed == m_loadFailed) return;
+    m_loadFailed = failed;
+    Q_EMIT loadFailedChanged();
+    noteListArea();
+}
+
+void HomeScreenState::changeStatus(const QString& status) {
+    if (status == m_status) return;
+    m_status = status;
+    setSelected(std::nullopt);
+    // The left tab's rows never show under the new one, not even while its load runs.
+    m_model.clear();
+    m_appliedStatus.clear();
+    m_appliedBody.clear();
+    Q_EMIT statusChanged();
+    load(false);
+}
+
+void HomeScreenState::reload() {
+    load(false);
+}
+
+void HomeScreenState::openTicket(qint64 ticketId) {
+    std::optional<Ticket> ticket = m_model.ticket(ticketId);
+    if (!ticket) return;
+    if (twoPane())
+        setSelected(std::move(ticket));
+    else
+        Q_EMIT conversationRequested(QVariant::fromValue(*ticket));
+}
+
+void HomeScreenState::conversationPageClosed() {
+    load(true);
+}
+
+void HomeScreenState::moveUp(qint64 ticketId) {
+    if (std::optional<Ticket> ticket = m_model.ticket(ticketId)) moveUpAsync(std::move(*ticket));
+}
+
+void HomeScreenState::moveDown(qint64 ticketId) {
+    if (std::optional<Ticket> ticket = m_model.ticket(ticketId))
+        moveDownAsync(std::move(*ticket));
+}
+
+QCoro::Task<> HomeScreenState::moveUpAsync(Ticket ticket) {
+    co_await move(Move::Up, std::move(ticket));
+}
+
+QCoro::Task<> HomeScreenState::moveDownAsync(Ticket ticket) {
+    co_await move(Move::Down, std::move(ticket));
+}
+
+QCoro::Task<> HomeScreenState::move(Move direction, Ticket ticket) {
+    QPointer<HomeScreenState> self(this);
+    QString failure;
+    bool failed = false;
+    try {
+        // The server decides: the first ticket may be asked to go up, the last to go down.
+        if (direction == Move::Up)
+            co_await m_auth.api().moveUp(ticket.id);
+        else
+            co_await m_auth.api().moveDown(ticket.id);
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = errorMessage(error);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) co_return;
+    if (!failed) {
+        co_await load(true);
+        co_return;
+    }
+    co_await m_dialogs.showAppErrorDialog(std::move(failure));
+}

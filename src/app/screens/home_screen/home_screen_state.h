@@ -1,0 +1,174 @@
+#pragma once
+// HomeScreenState: what the inbox decides. It holds the current tab's tickets (a list model
+// updated in place, seen through the search filter), the counters of the four tabs, the ticket
+// open beside the list, and it loads them: when the screen opens, every 5 seconds (silently),
+// and whenever the attendant or the conversation asks. The view (HomeScreen.qml) draws; this
+// object dies with it, which is its "is the screen still shown".
+//
+// Loads overlap. Each remembers the tab it was started for and a sequence number; its result
+// is applied only while that tab is still current and no newer load has been applied, so a late
+// answer never replaces newer data, and an answer for a tab that was left is never shown under
+// another. Only the latest visible load ends the progress indicator, on every path.
+
+#include "records.h"
+#include "ticket_filter_model.h"
+#include "ticket_list_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AuthState;
+class Dialogs;
+struct HttpResponse;
+
+class HomeScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool inQueue READ inQueue NOTIFY statusChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QAbstractItemModel* tickets READ tickets CONSTANT)
+    Q_PROPERTY(ListArea listArea READ listArea NOTIFY listAreaChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY queryChanged)
+    Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 selectedId READ selectedId NOTIFY selectionChanged)
+    Q_PROPERTY(QVariant selectedTicket READ selectedTicket NOTIFY selectedTicketChanged)
+    Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY
+                   twoPaneChanged)
+    Q_PROPERTY(bool twoPane READ twoPane NOTIFY twoPaneChanged)
+public:
+    // What the list area shows, tested in this order.
+    enum ListArea { ProgressArea, ErrorArea, TicketsArea, EmptyArea };
+    Q_ENUM(ListArea)
+
+    static constexpr qreal kTwoPaneWidth = 900;
+    static constexpr int kPollMs = 5000;
+    static constexpr int kAgeRefreshMs = 10000;
+
+    // QML: the program's AuthState and Dialogs; the loads and the timers start once the view
+    // has set its properties.
+    explicit HomeScreenState(QObject* parent = nullptr);
+    // Tests: nothing starts until start() or a load is called.
+    HomeScreenState(AuthState& auth, Dialogs& dialogs, QObject* parent = nullptr);
+    ~HomeScreenState() override;
+
+    // The screen opens: a visible load (not waited for), then the refresh timer.
+    void start();
+    // Tests: other periods for the refresh timer and the ages.
+    void setIntervals(int pollMs, int ageRefreshMs);
+    [[nodiscard]] bool polling() const { return m_pollTimer.isActive(); }
+
+    [[nodiscard]] const QString& status() const { return m_status; }
+    [[nodiscard]] bool inQueue() const { return m_status == QLatin1String("queue"); }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
+    [[nodiscard]] const QString& query() const { return m_query; }
+    void setQuery(const QString& query);
+    [[nodiscard]] QAbstractItemModel* tickets() { return &m_shown; }
+    [[nodiscard]] TicketListModel& allTickets() { return m_model; }
+    [[nodiscard]] TicketFilterModel& shownTickets() { return m_shown; }
+    [[nodiscard]] ListArea listArea() const;
+    [[nodiscard]] QString emptyText() const;
+    [[nodiscard]] QVariantMap counts() const;
+    [[nodiscard]] const std::optional<TicketStats>& stats() const { return m_stats; }
+    [[nodiscard]] bool hasSelection() const { return m_selected.has_value(); }
+    [[nodiscard]] qint64 selectedId() const { return m_selected ? m_selected->id : 0; }
+    [[nodiscard]] const std::optional<Ticket>& selected() const { return m_selected; }
+    [[nodiscard]] QVariant selectedTicket() const;
+    [[nodiscard]] qreal availableWidth() const { return m_width; }
+    void setAvailableWidth(qreal width);
+    [[nodiscard]] bool twoPane() const { return m_width >= kTwoPaneWidth; }
+
+    // The counter of a tab: 0 before the first load and for an unknown code.
+    Q_INVOKABLE int count(const QString& status) const;
+    // Another tab: clears the selection and the rows, then a visible load. The current tab
+    // does nothing.
+    Q_INVOKABLE void changeStatus(const QString& status);
+    // A visible load ("Atualizar", F5, pull-to-refresh, "Tentar novamente", the conversation's
+    // changed()).
+    Q_INVOKABLE void reload();
+    // Opens a listed ticket: selected beside the list in the two-pane layout, otherwise
+    // conversationRequested() for a pushed page.
+    Q_INVOKABLE void openTicket(qint64 ticketId);
+    // A conversation page pushed by this screen has been closed: a silent load.
+    Q_INVOKABLE void conversationPageClosed();
+    Q_INVOKABLE void moveUp(qint64 ticketId);
+    Q_INVOKABLE void moveDown(qint64 ticketId);
+
+    // The load of the current tab's tickets and the counters. Never throws.
+    QCoro::Task<> load(bool silent = false);
+    // Asks the server to move the ticket, then a silent load; a refusal is shown in the error
+    // dialog with its default title, and nothing is reloaded. Never throws.
+    QCoro::Task<> moveUpAsync(Ticket ticket);
+    QCoro::Task<> moveDownAsync(Ticket ticket);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void statusChanged();
+    void loadingChanged();
+    void loadFailedChanged();
+    void queryChanged();
+    void listAreaChanged();
+    void countsChanged();
+    void selectionChanged();
+    void selectedTicketChanged();
+    void twoPaneChanged();
+    // The view pushes a conversation page for `ticket` (a Ticket record).
+    void conversationRequested(const QVariant& ticket);
+    // A load's answers have arrived (nothing applied yet), and the load has ended. For
+    // measurements and tests.
+    void loadAnswered(quint64 sequence);
+    void loadEnded(quint64 sequence);
+
+private:
+    enum class Move { Up, Down };
+    QCoro::Task<> move(Move direction, Ticket ticket);
+    // Reads a tickets answer; large ones on a worker thread. Throws what reading throws.
+    static QCoro::Task<QList<Ticket>> readTickets(HttpResponse answer);
+    // Applies one load's results; `fresh` is empty when the answer equals the applied one.
+    void apply(const QString& status, std::optional<QList<Ticket>> fresh, const TicketStats& stats,
+               const HttpResponse& answer);
+    void setSelected(std::optional<Ticket> ticket);
+    void setLoading(bool loading);
+    void setLoadFailed(bool failed);
+    void noteListArea();
+
+    AuthState& m_auth;
+    Dialogs& m_dialogs;
+
+    QString m_status = QStringLiteral("open");
+    TicketListModel m_model;
+    TicketFilterModel m_shown;
+    std::optional<TicketStats> m_stats;
+    std::optional<Ticket> m_selected;
+    bool m_loading = true;
+    bool m_loadFailed = false;
+    QString m_query;
+    qreal m_width = 0;
+    ListArea m_lastArea = ProgressArea;
+
+    quint64 m_issued = 0;          // sequence number of the latest load started
+    quint64 m_applied = 0;         // of the latest load applied
+    quint64 m_latestVisible = 0;   // of the latest visible load started
+    // The tickets answer the rows were last brought to, with its tab: an equal answer needs no
+    // reading.
+    QString m_appliedStatus;
+    QByteArray m_appliedBody;
+    QByteArray m_appliedContentType;
+
+    QTimer m_pollTimer;
+    QTimer m_ageTimer;
+};

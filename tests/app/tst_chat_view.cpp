@@ -1,0 +1,327 @@
+// The conversation drawn offscreen: the forms and placement of bubbles, picture boxes sized
+// before the picture arrives and decoded at the size shown, the 80 % width, the view-only notice
+// and the disabled composer, the keys (Enter, Ctrl+Enter, Escape), the jump to the end and the
+// calm refresh while scrolled up, delegates built for the visible rows only, and the action
+// sheet and image preview views.
+#include "app_fixture.h"
+#include "chat_rig.h"
+#include "screens/chat_screen/chat_screen_state.h"
+
+#include <QQmlComponent>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
+
+namespace {
+
+const QByteArray kWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Kovalinth
+ApplicationWindow {
+    width: 900
+    height: 1000
+    visible: true
+    ChatScreen {
+        objectName: "chatScreen"
+        anchors.fill: parent
+        embedded: true
+    }
+    DialogHost {}
+}
+)";
+
+QJsonObject text(qint64 id, const QString& type = QStringLiteral("received"),
+                 const QString& body = QString()) {
+    return messageJson(id, type, body.isNull() ? QStringLiteral("mensagem %1").arg(id) : body);
+}
+
+}  // namespace
+
+class TestChatView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedServer> m_server;
+    FakeMessagesApi m_fake;
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
+    QQuickWindow* m_window = nullptr;
+    QQuickItem* m_screen = nullptr;
+
+    ChatScreenState* state() { return m_screen->findChild<ChatScreenState*>(QStringLiteral("chatState")); }
+    // Delegates and loaded items hang in the visual tree, not always among QObject children.
+    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
+        for (QQuickItem* child : from->childItems()) {
+            if (child->objectName() == name) out.append(child);
+            collect(child, name, out);
+        }
+    }
+    QList<QQuickItem*> items(const QString& name) {
+        QList<QQuickItem*> out;
+        collect(m_screen, name, out);
+        return out;
+    }
+    QQuickItem* item(const QString& name) { return items(name).value(0); }
+    // Anywhere in the window, popups included.
+    QQuickItem* inWindow(const QString& name) {
+        QList<QQuickItem*> out;
+        collect(m_window->contentItem(), name, out);
+        return out.value(0);
+    }
+    QQuickItem* list() { return item(QStringLiteral("messageList")); }
+
+    void show(qint64 ticket, const QString& status = QStringLiteral("open")) {
+        m_screen->setProperty("ticket", QVariant::fromValue(ticketOf(ticket, status)));
+        QTRY_VERIFY(state() && !state()->loading() && !state()->fetching());
+        QTest::qWait(50);  // the jump after the first frame
+    }
+    void type(const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    QRectF sceneRect(QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); }
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void init() {
+        m_server = std::make_unique<ScriptedServer>();
+        m_fake = FakeMessagesApi();
+        m_server->setHandler([this](const RecordedRequest& r) {
+            if (r.target == "/api/auth/login")
+                return CannedReply::json(200, R"({"token": "tok", "user": {"id": 7, "name": "Ana"}})");
+            return m_fake.answer(r);
+        });
+        m_app = std::make_unique<AppFixture>(m_server->origin());
+        AppUser me = waitOrThrow(m_app->auth().api().login(QStringLiteral("ana@x.test"), QStringLiteral("x")));
+        waitOrThrow(m_app->auth().onLogin(me));
+        m_engine = std::make_unique<QQmlEngine>();
+        QQmlComponent component(m_engine.get());
+        component.setData(kWindow, QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        m_root.reset(component.create());
+        QVERIFY2(m_root, qPrintable(component.errorString()));
+        m_window = qobject_cast<QQuickWindow*>(m_root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_screen = inWindow(QStringLiteral("chatScreen"));
+        QVERIFY(m_screen);
+    }
+    void cleanup() {
+        m_root.reset();
+        m_engine.reset();
+        m_app.reset();
+        m_server.reset();
+    }
+
+    void bubbleForms() {
+        m_fake.lists[5] = {
+            messageJson(1, "system", "Atendimento iniciado", {{"deleted_at", "2024-05-01T10:00:00Z"}}),
+            text(2, "received"),
+            text(3, "sent", QStringLiteral("lida")),
+            messageJson(4, "sent", "x", {{"deleted_at", "2024-05-01T10:00:00Z"}}),
+            messageJson(5, "received", "x", {{"deleted_at", "2024-05-01T10:00:00Z"}}),
+            messageJson(6, "received", "", {{"replied_to_id", 2}, {"edited_at", "2024-05-01T10:01:00"}}),
+        };
+        m_fake.lists[5][2].insert("is_read", true);
+        show(5);
+        const qreal width = list()->width();
+
+        QCOMPARE(items("systemNote").size(), 1);
+        const QRectF note = sceneRect(items("systemNote")[0]);
+        QVERIFY(qAbs(note.center().x() - width / 2) < 1);
+
+        const QList<QQuickItem*> deleted = items("deletedMark");
+        QCOMPARE(deleted.size(), 2);
+        QRectF sentMark = sceneRect(deleted[0]), receivedMark = sceneRect(deleted[1]);
+        if (sentMark.x() < receivedMark.x()) std::swap(sentMark, receivedMark);
+        QVERIFY(sentMark.right() > width - 20);  // the sender's mark on the right
+        QVERIFY(receivedMark.left() < 20);
+
+        QCOMPARE(items("sentBubble").size(), 1);
+        QCOMPARE(items("receivedBubble").size(), 2);
+        QVERIFY(sceneRect(items("sentBubble")[0]).right() > width - 20);
+        for (QQuickItem* bubble : items("receivedBubble")) QVERIFY(sceneRect(bubble).left() < 20);
+
+        // The sent bubble's delivery mark: a double check, read.
+        QList<QQuickItem*> marks = items("deliveryMark");
+        marks.removeIf([](QQuickItem* m) { return !m->isVisible(); });
+        QCOMPARE(marks.size(), 1);  // received bubbles have none
+        QQuickItem* mark = marks[0];
+        QCOMPARE(mark->property("text").toString(), QStringLiteral("done_all"));
+        // The quote strip shows empty without a preview; the edited mark joins the time.
+        bool edited = false;
+        for (QQuickItem* time : items("timeText"))
+            edited = edited || time->property("text").toString() == QStringLiteral("10:00 · editado");
+        QVERIFY(edited);
+    }
+
+    void picturesHaveTheirBoxBeforeTheyArrive() {
+        const QString nowhere = QStringLiteral("http://127.0.0.1:9/media/");
+        m_fake.lists[5] = {
+            messageJson(1, "received", "", {{"media_url", nowhere + "a.png"}, {"media_type", "image"},
+                                            {"media_width", 4000}, {"media_height", 3000}}),
+            messageJson(2, "received", "", {{"media_url", nowhere + "b"}, {"media_type", "image"},
+                                            {"media_width", 200}, {"media_height", 100}}),
+            messageJson(3, "received", "", {{"media_url", nowhere + "c.jpg"}}),
+        };
+        show(5);
+        const qreal maxContent = list()->width() * 0.8 - 20;
+        QList<QQuickItem*> images = items("bubbleImage");
+        QCOMPARE(images.size(), 3);
+        std::sort(images.begin(), images.end(), [this](QQuickItem* a, QQuickItem* b) {
+            return sceneRect(a).y() < sceneRect(b).y();
+        });
+        // A camera-sized picture: as wide as the bubble allows, proportions kept, decoded there.
+        QCOMPARE(images[0]->width(), maxContent);
+        QCOMPARE(images[0]->height(), maxContent * 0.75);
+        QVERIFY(images[0]->property("sourceSize").toSize().width() <= qCeil(maxContent * m_window->devicePixelRatio()));
+        // A small one at its own size; one of unknown size in the fixed box.
+        QCOMPARE(images[1]->width(), 200.0);
+        QCOMPARE(images[1]->height(), 100.0);
+        QCOMPARE(images[2]->width(), 240.0);
+        QCOMPARE(images[2]->height(), 180.0);
+        // Nothing listens there: each picture gives way to its failure box, "Imagem".
+        QTRY_COMPARE(items("imageFailedBox").size(), 3);
+    }
+
+    void longTextStaysWithin80Percent() {
+        m_fake.lists[5] = {text(1, "received", QStringLiteral("palavra ").repeated(200))};
+        show(5);
+        QQuickItem* bubble = items("receivedBubble").value(0);
+        QVERIFY(bubble);
+        QVERIFY(bubble->width() <= list()->width() * 0.8 + 0.5);
+        QVERIFY(bubble->width() > list()->width() * 0.7);
+    }
+
+    void viewOnlyAndClosedTickets_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("queue") << "queue" << true << false;
+        QTest::newRow("pending") << "pending" << true << false;
+        QTest::newRow("open") << "open" << false << true;
+        QTest::newRow("closed") << "closed" << false << false;
+    }
+    void viewOnlyAndClosedTickets() {
+        QFETCH(QString, status);
+        QFETCH(bool, notice);
+        QFETCH(bool, enabled);
+        show(5, status);
+        QCOMPARE(item("viewOnlyNotice")->isVisible(), notice);
+        QCOMPARE(item("messageField")->isEnabled(), enabled);
+        QCOMPARE(item("sendButton")->isEnabled(), enabled);
+        QCOMPARE(item("attachButton")->isEnabled(), enabled);
+    }
+
+    void keysOfTheMessageField() {
+        m_fake.lists[5] = {text(1)};
+        show(5);
+        QQuickItem* field = item("messageField");
+        field->forceActiveFocus();
+        type(QStringLiteral("linha um"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        type(QStringLiteral("linha dois"));
+        QCOMPARE(state()->composer()->text(), QStringLiteral("linha um\nlinha dois"));
+        QVERIFY(m_fake.lists[5].size() == 1);
+
+        QTest::keyClick(m_window, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(m_fake.lists[5].size(), 2);
+        QCOMPARE(m_fake.lists[5][1].value("body").toString(), QStringLiteral("linha um\nlinha dois"));
+        QTRY_COMPARE(field->property("text").toString(), QString());
+
+        // "Responder" takes the focus to the field; Escape leaves reply mode, keeping the text.
+        item("sendButton")->forceActiveFocus();
+        state()->startReply(state()->messages()->messages()[0]);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(item("contextBar")->isVisible());
+        type(QStringLiteral("ok"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QVERIFY(!item("contextBar")->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ok"));
+
+        // "Editar" replaces the field's text, and Escape gives it back.
+        state()->startEdit(state()->messages()->messages()[1]);
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("linha um\nlinha dois"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("ok"));
+    }
+
+    void endOfListAndCalmRefresh() {
+        for (int i = 1; i <= 80; ++i) m_fake.lists[5].append(text(i));
+        show(5);
+        auto* view = list();
+        QTRY_VERIFY2(view->property("atYEnd").toBool(),
+                     qPrintable(QStringLiteral("contentY %1 originY %2 contentHeight %3 height %4")
+                                    .arg(view->property("contentY").toReal())
+                                    .arg(view->property("originY").toReal())
+                                    .arg(view->property("contentHeight").toReal())
+                                    .arg(view->height())));
+
+        // Scrolled up: a new message arrives and the view stays where it is.
+        view->setProperty("contentY", view->property("originY").toReal());
+        QTest::qWait(20);
+        const qreal top = view->property("contentY").toReal();
+        m_fake.lists[5].append(text(81));
+        waitOrThrow(state()->loadMessages(true));
+        QTest::qWait(50);
+        QCOMPARE(view->property("contentY").toReal(), top);
+        QCOMPARE(view->property("count").toInt(), 81);
+
+        // Back at the end: the next one is followed.
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        QTest::qWait(20);
+        m_fake.lists[5].append(text(82));
+        waitOrThrow(state()->loadMessages(true));
+        QTRY_VERIFY(view->property("atYEnd").toBool());
+    }
+
+    // 5,000 messages cost the visible rows only.
+    void longConversationBuildsTheVisibleRowsOnly() {
+        for (int i = 1; i <= 5000; ++i) m_fake.lists[5].append(text(i, i % 3 ? "received" : "sent"));
+        show(5);
+        QCOMPARE(list()->property("count").toInt(), 5000);
+        const int built = int(items("receivedBubble").size() + items("sentBubble").size());
+        QVERIFY2(built > 5 && built < 100, qPrintable(QString::number(built)));
+    }
+
+    void actionSheetView() {
+        std::optional<ActionSheetChoice> choice;
+        QList<ActionSheetEntry> entries{{QStringLiteral("reply"), QStringLiteral("Responder"), QStringLiteral("reply")},
+                                        {QStringLiteral("edit"), QStringLiteral("Editar"), QStringLiteral("edit")}};
+        m_app->dialogs().showActionSheet({}, entries).then([&choice](ActionSheetChoice c) { choice = c; });
+        QQuickItem* edit = nullptr;
+        QTRY_VERIFY((edit = inWindow(QStringLiteral("entry_edit"))));
+        QVERIFY(inWindow(QStringLiteral("entry_reply")));
+        QVERIFY(!inWindow(QStringLiteral("reactionRow"))->isVisible());
+        QMetaObject::invokeMethod(edit, "clicked");
+        QTRY_VERIFY(choice.has_value());
+        QCOMPARE(choice->entry, QStringLiteral("edit"));
+
+        choice.reset();
+        m_app->dialogs().showActionSheet({}, entries).then([&choice](ActionSheetChoice c) { choice = c; });
+        QTRY_VERIFY(inWindow(QStringLiteral("entry_reply")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(choice.has_value());
+        QVERIFY(choice->entry.isEmpty() && choice->reaction.isEmpty());
+    }
+
+    void imagePreviewView() {
+        bool closed = false;
+        m_app->dialogs().showImagePreview(QUrl(QStringLiteral("http://127.0.0.1:9/nada.png")))
+            .then([&closed] { closed = true; });
+        QQuickItem* failure = nullptr;
+        QTRY_VERIFY((failure = inWindow(QStringLiteral("previewFailure"))));
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->property("text").toString(), QStringLiteral("Não foi possível carregar a imagem"));
+        QQuickItem* close = inWindow(QStringLiteral("previewCloseButton"));
+        const QRectF at = sceneRect(close);
+        QCOMPARE(qRound(m_window->width() - at.right()), 20);
+        QCOMPARE(qRound(at.top()), 40);
+        QMetaObject::invokeMethod(close, "clicked");
+        QTRY_VERIFY(closed);
+    }
+};
+
+QTEST_MAIN(TestChatView)
+#include "tst_chat_view.moc"

@@ -1,0 +1,282 @@
+// The inbox view offscreen, signed in against a scripted server: the bar, the tabs with their
+// counts and spoken labels, the rows, the search, the list area's states, the two layouts on
+// each side of 900 pixels, the pages pushed over the inbox, and the keyboard.
+
+#include "app_fixture.h"
+#include "scripted_server.h"
+#include "screens/home_screen/home_screen_state.h"
+#include "wait_for.h"
+
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickStyle>
+#include <QUrlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
+
+namespace {
+
+const QByteArray kUser = R"({"id": 7, "name": "Ana Lima"})";
+const QByteArray kOpen =
+    R"([{"id": 1, "contact": {"name": "Maria Souza", "phone": "+55 11 1"}, "last_message": "Bom dia",)"
+    R"( "status": "open", "sector": {"name": "Vendas"}},)"
+    R"( {"id": 2, "contact": {"name": "Pedro", "phone": "+55 11 2"}, "status": "open"}])";
+const QByteArray kQueue =
+    R"([{"id": 5, "contact": {"name": "Rita"}, "status": "queue", "queue_position": 1},)"
+    R"( {"id": 6, "contact": {"name": "Joana"}, "status": "queue", "queue_position": 2}])";
+
+}  // namespace
+
+class TestHomeView : public QObject {
+    Q_OBJECT
+
+    ScriptedServer m_server;
+    std::unique_ptr<AppFixture> m_app;
+    QQuickWindow* m_window = nullptr;
+    QList<DialogRequest> m_dialogs;
+    bool m_failTickets = false;
+
+    // By object name among the window's items (delegates have no QObject parent to search).
+    QQuickItem* item(const QString& name) { return findItem(m_window->contentItem(), name); }
+    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
+        if (!from) return nullptr;
+        if (from->objectName() == name) return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+    HomeScreenState* state() { return m_window->findChild<HomeScreenState*>(); }
+
+    int ticketRequests() const {
+        int n = 0;
+        for (const RecordedRequest& r : m_server.requests())
+            n += r.target.startsWith("/api/tickets?") ? 1 : 0;
+        return n;
+    }
+
+    // The rows the list has made, by ticket id.
+    QQuickItem* row(qint64 ticketId) {
+        auto* list = item(QStringLiteral("ticketList"));
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* child : content->childItems())
+            if (child->isVisible() && child->property("ticketId").toLongLong() == ticketId)
+                return child;
+        return nullptr;
+    }
+    QQuickItem* childNamed(QQuickItem* parent, const QString& name) {
+        if (!parent) return nullptr;
+        for (QQuickItem* child : parent->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+    void click(QQuickItem* target) {
+        QVERIFY(target);
+        QMetaObject::invokeMethod(target, "clicked");
+    }
+    void type(const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        m_server.setHandler([this](const RecordedRequest& request) {
+            const QUrl url(QString::fromUtf8(request.target));
+            const QString path = url.path();
+            if (path == QLatin1String("/api/auth/login"))
+                return CannedReply::json(200, R"({"token": "tok", "user": )" + kUser + "}");
+            if (path == QLatin1String("/api/auth/me")) return CannedReply::json(200, kUser);
+            if (path == QLatin1String("/api/tickets/stats"))
+                return CannedReply::json(200, R"({"open": 2, "queue": 2, "pending": 0, "closed": 0})");
+            if (path == QLatin1String("/api/tickets")) {
+                if (m_failTickets) return CannedReply::json(500, R"({"message": "Fora do ar"})");
+                const QString status = QUrlQuery(url).queryItemValue(QStringLiteral("status"));
+                return CannedReply::json(200, status == QLatin1String("open")    ? kOpen
+                                              : status == QLatin1String("queue") ? kQueue
+                                                                                 : "[]");
+            }
+            return CannedReply::json(204, {});
+        });
+    }
+
+    void init() {
+        m_dialogs.clear();
+        m_failTickets = false;
+        m_app = std::make_unique<AppFixture>(m_server.origin());
+        m_app->dialogs().setPresenter([this](const DialogRequest& r) {
+            m_dialogs << r;
+            m_app->dialogs().finish(r.id);
+        });
+        m_window = m_app->loadRoot();
+        QVERIFY(m_window);
+        QTRY_VERIFY(m_app->auth().ready());
+        AppUser user = waitOrThrow(
+            m_app->auth().api().login(QStringLiteral("ana@demo.test"), QStringLiteral("x")));
+        waitOrThrow(m_app->auth().onLogin(user));
+        QTRY_VERIFY(state());
+        QTRY_VERIFY(row(1));
+    }
+
+    void cleanup() {
+        m_window = nullptr;
+        m_app.reset();
+    }
+
+    void tabsShowCountsAndSpeakThem() {
+        auto* open = item(QStringLiteral("statusTab_open"));
+        auto* pending = item(QStringLiteral("statusTab_pending"));
+        QVERIFY(open && pending);
+        QCOMPARE(open->property("width").toReal(), 96.0);
+        QCOMPARE(childNamed(open, QStringLiteral("count"))->isVisible(), true);
+        QCOMPARE(childNamed(pending, QStringLiteral("count"))->isVisible(), false);
+        auto spoken = [](QQuickItem* target) {
+            return QQmlProperty::read(target, QStringLiteral("Accessible.name"), qmlContext(target))
+                .toString();
+        };
+        QCOMPARE(spoken(open), QStringLiteral("Atendimento, 2"));
+        QCOMPARE(spoken(pending), QStringLiteral("Aguardando, 0"));
+        QCOMPARE(spoken(item(QStringLiteral("statusTab_closed"))), QStringLiteral("Fechados, 0"));
+        // The row's spoken name, its chip and its position.
+        QCOMPARE(spoken(row(1)), QStringLiteral("Conversa com Maria Souza"));
+        QVERIFY(childNamed(row(1), QStringLiteral("sectorChip"))->isVisible());
+        QVERIFY(!childNamed(row(2), QStringLiteral("sectorChip"))->isVisible());
+        // Outside the queue tab a row has no arrows at all.
+        QVERIFY(!childNamed(row(1), QStringLiteral("moveUpButton")));
+        QVERIFY(!childNamed(row(1), QStringLiteral("moveDownButton")));
+    }
+
+    void queueTabHasArrowsOnEveryRow() {
+        click(item(QStringLiteral("statusTab_queue")));
+        QTRY_VERIFY(row(5) && row(6));
+        for (qint64 id : {5, 6}) {
+            QTRY_VERIFY(childNamed(row(id), QStringLiteral("moveUpButton")));
+            QVERIFY(childNamed(row(id), QStringLiteral("moveUpButton"))->isVisible());
+            QVERIFY(childNamed(row(id), QStringLiteral("moveDownButton"))->isVisible());
+            QVERIFY(childNamed(row(id), QStringLiteral("moveUpButton"))->isEnabled());
+        }
+        QCOMPARE(childNamed(row(6), QStringLiteral("position"))->property("text").toString(),
+                 QStringLiteral("#2"));
+        const int before = ticketRequests();
+        click(childNamed(row(6), QStringLiteral("moveUpButton")));
+        QTRY_COMPARE(ticketRequests(), before + 1);
+        QCOMPARE(m_server.requests()[m_server.requests().size() - 3].target,
+                 QByteArray("/api/tickets/6/move-up"));
+    }
+
+    void searchFiltersAndClears() {
+        auto* field = item(QStringLiteral("searchField"));
+        auto* clear = item(QStringLiteral("clearSearchButton"));
+        QVERIFY(!clear->isVisible());
+        field->forceActiveFocus();
+        type(QStringLiteral("PEDRO"));
+        QCOMPARE(state()->query(), QStringLiteral("PEDRO"));
+        QCOMPARE(state()->tickets()->rowCount(), 1);
+        QTRY_VERIFY(row(2));
+        QVERIFY(clear->isVisible());
+        type(QStringLiteral("zz"));
+        QTRY_VERIFY(item(QStringLiteral("emptyView"))->isVisible());
+        QCOMPARE(item(QStringLiteral("emptyText"))->property("text").toString(),
+                 QStringLiteral("Nenhum atendimento corresponde à busca"));
+        click(clear);
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(state()->query(), QString());
+        QCOMPARE(state()->tickets()->rowCount(), 2);
+        QTRY_VERIFY(row(1) && row(2));
+        QVERIFY(!clear->isVisible());
+    }
+
+    void twoPanesFrom900_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("899: one pane, pushed page") << 899;
+        QTest::newRow("900: two panes") << 900;
+    }
+    void twoPanesFrom900() {
+        QFETCH(int, width);
+        m_window->resize(width, 700);
+        QTRY_COMPARE(state()->availableWidth(), qreal(width));
+        const bool two = width >= 900;
+        QCOMPARE(item(QStringLiteral("rightPane"))->isVisible(), two);
+        if (two) QTRY_VERIFY(item(QStringLiteral("welcomePane")));
+        QTRY_VERIFY(row(2));
+        QMetaObject::invokeMethod(row(2), "tapped");
+        auto* stack = item(QStringLiteral("homeStack"));
+        if (two) {
+            QTRY_VERIFY(item(QStringLiteral("embeddedConversation")));
+            QCOMPARE(stack->property("depth").toInt(), 1);
+            QTRY_COMPARE(childNamed(item(QStringLiteral("embeddedConversation")),
+                                    QStringLiteral("chatTitle"))->property("text").toString(),
+                         QStringLiteral("Pedro"));
+            QCOMPARE(row(2)->property("selected").toBool(), true);
+        } else {
+            QTRY_COMPARE(stack->property("depth").toInt(), 2);
+            QTRY_VERIFY(item(QStringLiteral("conversationPage")));
+            const int before = ticketRequests();
+            click(childNamed(item(QStringLiteral("conversationPage")), QStringLiteral("backButton")));
+            QTRY_COMPARE(ticketRequests(), before + 1);  // the silent load after the page
+            QVERIFY(!state()->loading());
+        }
+    }
+
+    void settingsPageDoesNotReload() {
+        click(item(QStringLiteral("settingsButton")));
+        auto* stack = item(QStringLiteral("homeStack"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        const int before = ticketRequests();
+        QTRY_VERIFY(item(QStringLiteral("settingsPage")));
+        click(childNamed(item(QStringLiteral("settingsPage")), QStringLiteral("backButton")));
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        QTest::qWait(100);
+        QCOMPARE(ticketRequests(), before);
+    }
+
+    void errorViewAndRetry() {
+        m_failTickets = true;
+        click(item(QStringLiteral("refreshButton")));
+        QTRY_VERIFY(item(QStringLiteral("errorBox"))->isVisible());
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(m_dialogs[0].title, QStringLiteral("Não foi possível carregar os atendimentos"));
+        QVERIFY(!item(QStringLiteral("ticketList"))->isVisible());
+        m_failTickets = false;
+        click(item(QStringLiteral("retryButton")));
+        QTRY_VERIFY(item(QStringLiteral("ticketList"))->isVisible());
+        QVERIFY(!item(QStringLiteral("errorBox"))->isVisible());
+    }
+
+    // Tab walks the bar, the tabs, the search and the list; Up/Down and Enter work the list;
+    // Ctrl+F and F5.
+    void keyboard() {
+        item(QStringLiteral("refreshButton"))->forceActiveFocus(Qt::TabFocusReason);
+        const char* order[] = {"settingsButton", "signOutButton", "statusTab_open",
+                               "statusTab_queue", "statusTab_pending", "statusTab_closed",
+                               "searchField", "ticketList"};
+        for (const char* name : order) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            QVERIFY2(item(QString::fromLatin1(name))->hasActiveFocus(), name);
+        }
+        auto* list = item(QStringLiteral("ticketList"));
+        QCOMPARE(list->property("currentIndex").toInt(), 0);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QCOMPARE(list->property("currentIndex").toInt(), 1);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(state()->selectedId(), qint64(2));
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(list->property("currentIndex").toInt(), 0);
+
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(item(QStringLiteral("searchField"))->hasActiveFocus());
+        const int before = ticketRequests();
+        QTest::keyClick(m_window, Qt::Key_F5);
+        QTRY_COMPARE(ticketRequests(), before + 1);
+    }
+
+    void signOutReturnsToSignIn() {
+        click(item(QStringLiteral("signOutButton")));
+        QTRY_VERIFY(item(QStringLiteral("emailField")));
+        QVERIFY(!m_app->auth().isLoggedIn());
+    }
+};
+
+QTEST_MAIN(TestHomeView)
+#include "tst_home_view.moc"

@@ -1,0 +1,206 @@
+// MessageListModel under QAbstractItemModelTester (Fatal): every refresh brings the rows to the
+// server's list in place, with the fewest signals, the changed roles only, never a reset, and no
+// signal at all when nothing differs; the shortcut for leading rows a reader knows unchanged.
+#include "screens/chat_screen/message_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A message written as "<id>" or "<id>:<body>", with marks after a "+": d deleted, r read,
+// e edited, s sent, y system ("3:oi+dr").
+Message parse(const QString& spec) {
+    const QStringList parts = spec.split(QLatin1Char('+'));
+    const QStringList head = parts[0].split(QLatin1Char(':'));
+    Message m;
+    m.id = head[0].toLongLong();
+    m.body = head.size() > 1 ? head[1] : QStringLiteral("m%1").arg(m.id);
+    m.created_at = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::LocalTime);
+    const QString marks = parts.value(1);
+    if (marks.contains(QLatin1Char('d'))) m.deleted_at = m.created_at;
+    if (marks.contains(QLatin1Char('r'))) m.is_read = true;
+    if (marks.contains(QLatin1Char('e'))) m.edited_at = m.created_at;
+    if (marks.contains(QLatin1Char('s'))) m.type = QStringLiteral("sent");
+    if (marks.contains(QLatin1Char('y'))) m.type = QStringLiteral("system");
+    return m;
+}
+
+QList<Message> parseList(const QString& specs) {
+    QList<Message> list;
+    for (const QString& spec : specs.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        list.append(parse(spec));
+    return list;
+}
+
+QString contentOf(const QList<Message>& list) {
+    QStringList out;
+    for (const Message& m : list) out.append(QString::number(m.id) + QLatin1Char(':') + m.body.value_or(QString()));
+    return out.join(QLatin1Char(' '));
+}
+
+QString contentOf(const MessageListModel& model) {
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex at = model.index(row);
+        out.append(at.data(MessageListModel::MessageIdRole).toString() + QLatin1Char(':') +
+                   at.data(MessageListModel::BodyRole).toString());
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// Every signal a view listens to, in the order emitted.
+struct Signals {
+    QStringList log;
+    explicit Signals(MessageListModel& model) {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](auto, int a, int b) {
+            log << QStringLiteral("insert %1-%2").arg(a).arg(b);
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](auto, int a, int b) {
+            log << QStringLiteral("remove %1-%2").arg(a).arg(b);
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, [this](auto, int a, int, auto, int to) {
+            log << QStringLiteral("move %1>%2").arg(a).arg(to);
+        });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& a, const QModelIndex&, const QList<int>& roles) {
+            QStringList names;
+            static const auto roleNames = MessageListModel(QString()).roleNames();
+            for (int role : roles) names << QString::fromLatin1(roleNames.value(role));
+            names.sort();
+            log << QStringLiteral("change %1 %2").arg(a.row()).arg(names.join(QLatin1Char(',')));
+        });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { log << QStringLiteral("reset"); });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, [this] { log << QStringLiteral("layout"); });
+    }
+};
+
+}  // namespace
+
+class TestMessageListModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refreshInPlace_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("signalLog");
+        QTest::newRow("first load: one insertion")
+            << "" << "1 2 3" << QStringList{"insert 0-2"};
+        QTest::newRow("nothing differs: no signal at all") << "1 2 3" << "1 2 3" << QStringList{};
+        QTest::newRow("a new message at the end") << "1 2 3" << "1 2 3 4" << QStringList{"insert 3-3"};
+        QTest::newRow("two new at the end") << "1 2" << "1 2 3 4" << QStringList{"insert 2-3"};
+        QTest::newRow("earlier message edited")
+            << "1 2 3" << "1 2:novo+e 3" << QStringList{"change 1 body,edited,mediaLabel,showText"};
+        QTest::newRow("earlier message deleted") << "1 2 3" << "1 2+d 3" << QStringList{"change 1 form"};
+        QTest::newRow("read mark") << "1 2+s 3" << "1 2+sr 3" << QStringList{"change 1 isRead"};
+        QTest::newRow("message gone") << "1 2 3" << "1 3" << QStringList{"remove 1-1"};
+        QTest::newRow("neighbours gone") << "1 2 3 4" << "1 4" << QStringList{"remove 1-2"};
+        QTest::newRow("moved") << "1 2 3" << "2 1 3" << QStringList{"move 1>0"};
+        QTest::newRow("inserted in the middle") << "1 3" << "1 2 3" << QStringList{"insert 1-1"};
+        QTest::newRow("everything replaced")
+            << "1 2" << "3 4" << QStringList{"remove 0-1", "insert 0-1"};
+        QTest::newRow("emptied") << "1 2" << "" << QStringList{"remove 0-1"};
+        // A faulty list that repeats an id still ends as sent (the signals are not minimal).
+        QTest::newRow("repeated ids kept as sent") << "0 0" << "0:a 0:b 0:c" << QStringList{"*"};
+    }
+    void refreshInPlace() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, signalLog);
+
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.update(parseList(before));
+        Signals spy(model);
+        const bool changed = model.update(parseList(after));
+
+        if (signalLog != QStringList{"*"}) {
+            QCOMPARE(spy.log, signalLog);
+            QCOMPARE(changed, !signalLog.isEmpty());
+        }
+        QVERIFY(!spy.log.contains(QStringLiteral("reset")));
+        QCOMPARE(contentOf(model), contentOf(parseList(after)));
+        // The id index follows every insertion, removal and move.
+        QHash<qint64, int> seen;
+        for (const Message& m : model.messages()) ++seen[m.id];
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const qint64 id = model.messages()[row].id;
+            if (seen.value(id) == 1) QCOMPARE(model.rowOf(id), row);
+        }
+    }
+
+    // Rows a reader knows unchanged are skipped; rows the attendant's own send added stay
+    // compared.
+    void knownUnchangedRowsAreSkipped() {
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.update(parseList("1 2 3"));
+        QVERIFY(model.put(parse("9:minha+s")));  // the attendant's send, answered at once
+        Signals spy(model);
+        model.update(parseList("1 2 3 9:minha+sr 10"), 3);
+        QCOMPARE(spy.log, (QStringList{"change 3 isRead", "insert 4-4"}));
+    }
+
+    // A row the attendant's own edit replaced is no longer the server's: it is compared again
+    // even when the reader says the server's bytes did not change there.
+    void locallyReplacedRowIsComparedAgain() {
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.update(parseList("1 2 3"));
+        QVERIFY(model.put(parse("2:corrigida+e")));
+        Signals spy(model);
+        model.update(parseList("1 2 3 4"), 3);
+        QCOMPARE(spy.log, (QStringList{"change 1 body,edited,mediaLabel,showText", "insert 3-3"}));
+        QCOMPARE(contentOf(model), QStringLiteral("1:m1 2:m2 3:m3 4:m4"));
+    }
+
+    void putReplacesOrAppends() {
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.update(parseList("1 2"));
+        Signals spy(model);
+        QVERIFY(model.put(parse("2:corrigida+e")));
+        QVERIFY(model.put(parse("3")));
+        QVERIFY(!model.put(parse("3")));
+        QCOMPARE(spy.log, (QStringList{"change 1 body,edited,mediaLabel,showText", "insert 2-2"}));
+    }
+
+    void clearResetsOnlyWhenThereIsSomething() {
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        Signals spy(model);
+        model.clear();
+        QVERIFY(spy.log.isEmpty());
+        model.update(parseList("1"));
+        model.clear();
+        QCOMPARE(spy.log, (QStringList{"insert 0-0", "reset"}));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.rowOf(1), -1);
+    }
+
+    void rolesOfARow() {
+        MessageListModel model(QStringLiteral("https://chat.example.com"));
+        Message m = parse("5:legenda+s");
+        m.media_url = QStringLiteral("/media/foto.PNG");
+        m.media_width = 640;
+        m.replied_to_id = 4;
+        m.replyPreview = QStringLiteral("Mídia");
+        model.update({m});
+        const QModelIndex at = model.index(0);
+        QCOMPARE(at.data(MessageListModel::FormRole).toInt(), int(MessageListModel::Normal));
+        QCOMPARE(at.data(MessageListModel::SentRole).toBool(), true);
+        QCOMPARE(at.data(MessageListModel::MediaKindRole).toInt(), int(MessageListModel::Image));
+        QCOMPARE(at.data(MessageListModel::MediaUrlRole).toString(),
+                 QStringLiteral("https://chat.example.com/media/foto.PNG"));
+        QCOMPARE(at.data(MessageListModel::MediaWidthRole).toInt(), 640);
+        QCOMPARE(at.data(MessageListModel::MediaHeightRole).toInt(), 0);
+        QCOMPARE(at.data(MessageListModel::ShowTextRole).toBool(), true);
+        QCOMPARE(at.data(MessageListModel::HasQuoteRole).toBool(), true);
+        QCOMPARE(at.data(MessageListModel::QuoteTextRole).toString(), QStringLiteral("Mídia"));
+        QCOMPARE(at.data(MessageListModel::TimeTextRole).toString(), QStringLiteral("10:00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageListModel)
+#include "tst_message_list_model.moc"

@@ -1,0 +1,95 @@
+// The inbox against the demo server: the open tab and the counters, a change on the server
+// reaching the list in one silent load as one move (no reset), the queue order changed from a
+// row's arrow, the search, and "Sair" back to the sign-in screen.
+
+#include "app_fixture.h"
+#include "screens/home_screen/home_screen_state.h"
+#include "tst_devserver_harness.h"
+#include "wait_for.h"
+
+#include <QQuickStyle>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
+
+class TestInboxSession : public QObject {
+    Q_OBJECT
+
+    DevServer m_server;
+
+    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
+        if (!from) return nullptr;
+        if (from->objectName() == name) return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QVERIFY2(m_server.start(), qPrintable(m_server.error));
+    }
+
+    void workTheInbox() {
+        AppFixture app(m_server.origin);
+        QQuickWindow* window = app.loadRoot();
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(app.find(QStringLiteral("emailField")), 10000);
+        AppUser user = waitOrThrow(app.auth().api().login(QString::fromLatin1(kDemoEmail),
+                                                          QString::fromLatin1(kDemoPassword)));
+        waitOrThrow(app.auth().onLogin(user));
+        HomeScreenState* home = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((home = window->findChild<HomeScreenState*>()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+        QCOMPARE(home->listArea(), HomeScreenState::TicketsArea);
+
+        // The counters are the server's.
+        const TicketStats stats = waitOrThrow(app.auth().api().stats());
+        QCOMPARE(home->count(QStringLiteral("open")), int(stats.open));
+        QCOMPARE(home->count(QStringLiteral("queue")), int(stats.queue));
+        QCOMPARE(home->allTickets().rowCount(), int(stats.open));
+
+        // A message on the last open ticket: it goes to the top in the next silent load, as one
+        // move and a few changed roles, never a reset.
+        TicketListModel& rows = home->allTickets();
+        QVERIFY(rows.rowCount() >= 2);
+        const qint64 last = rows.ticketAt(rows.rowCount() - 1).id;
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+        QString text = QStringLiteral("Olá, tudo certo?");
+        waitOrThrow(app.auth().api().sendMessage(last, std::move(text)));
+        waitOrThrow(home->load(true));
+        QCOMPARE(rows.ticketAt(0).id, last);
+        QCOMPARE(rows.index(0).data(TicketListModel::PreviewRole).toString(),
+                 QStringLiteral("Olá, tudo certo?"));
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(reset.size(), 0);
+
+        // The search narrows the list to that contact.
+        const QString name = rows.index(0).data(TicketListModel::DisplayNameRole).toString();
+        home->setQuery(name.toUpper());
+        QVERIFY(home->tickets()->rowCount() >= 1);
+        QVERIFY(home->tickets()->rowCount() < rows.rowCount());
+        home->setQuery(QString());
+
+        // The queue: the second ticket asks to go up; the server's new order shows.
+        home->changeStatus(QStringLiteral("queue"));
+        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+        QVERIFY(home->allTickets().rowCount() >= 2);
+        const qint64 second = home->allTickets().ticketAt(1).id;
+        waitOrThrow(home->moveUpAsync(home->allTickets().ticketAt(1)));
+        QCOMPARE(home->allTickets().ticketAt(0).id, second);
+
+        // "Sair": back to the sign-in screen.
+        QQuickItem* signOut = findItem(window->contentItem(), QStringLiteral("signOutButton"));
+        QVERIFY(signOut);
+        QMetaObject::invokeMethod(signOut, "clicked");
+        QTRY_VERIFY(app.find(QStringLiteral("emailField")));
+        QVERIFY(!app.auth().isLoggedIn());
+    }
+};
+
+QTEST_MAIN(TestInboxSession)
+#include "tst_inbox_session.moc"

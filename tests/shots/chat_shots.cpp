@@ -1,0 +1,228 @@
+// Screenshots of the conversation against a running demo server, in one theme: the showcase
+// conversation (every kind of bubble, sent and received) at its end and at its top, a waiting
+// ticket with the view-only notice, the composer in reply and in edit mode with an attachment,
+// the action sheet and the image preview. The window holds the conversation alone, as a page.
+//
+//   chat_shots ORIGIN OUT_DIR THEME      (THEME: dark, light or hc)
+
+#include "api_service.h"
+#include "app_context.h"
+#include "auth_state.h"
+#include "screens/chat_screen/chat_screen_state.h"
+#include "preferences.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
+
+namespace {
+
+const QByteArray kWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Kovalinth
+ApplicationWindow {
+    width: 960
+    height: 1040
+    visible: true
+    title: "Kovalinth"
+    color: Theme.colors.pageBackground
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.colors.primary
+    Material.accent: Theme.highContrast ? Theme.colors.primary : Theme.colors.brightGreen
+    Material.background: Theme.colors.pageBackground
+    Material.foreground: Theme.colors.onSurface
+    FontLoader { source: "qrc:/fonts/MaterialIcons-Regular.ttf" }
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+    }
+    DialogHost {}
+}
+)";
+
+void spinFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool spinUntil(const std::function<bool()>& done, int ms) {
+    if (done()) return true;
+    // Sleeps in the event loop between checks: a busy loop would burn the very CPU time
+    // being measured.
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(10);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    deadline.start(ms);
+    loop.exec();
+    return done();
+}
+
+template <typename T>
+T wait(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: chat_shots ORIGIN OUT_DIR THEME\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    const QString theme = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(out);
+
+    AppOptions options;
+    options.origin = *ServerOrigin::parse(QString::fromLocal8Bit(argv[1]));
+    options.preferencesPath = home.filePath(QStringLiteral("config/preferences.json"));
+    options.tokenFolder = home.filePath(QStringLiteral("token"));
+    options.executablePath = home.filePath(QStringLiteral("bin/kovalinth"));
+    AppContext context(options);
+    AuthState& auth = context.auth();
+    wait(auth.boot());
+    wait(auth.setTheme(theme));
+    AppUser user = wait(auth.api().login(QStringLiteral("ana.lima@demo.test"), QStringLiteral("demo1234")));
+    wait(auth.onLogin(std::move(user)));
+    const QList<Ticket> open = wait(auth.api().tickets(QStringLiteral("open")));
+    const QList<Ticket> queue = wait(auth.api().tickets(QStringLiteral("queue")));
+    if (open.isEmpty() || queue.isEmpty()) {
+        std::fprintf(stderr, "chat_shots: the demo server has no tickets\n");
+        return 1;
+    }
+
+    QQmlEngine engine;
+    QQmlComponent windowComponent(&engine);
+    windowComponent.setData(kWindow, QUrl(QStringLiteral("qrc:/shots/Window.qml")));
+    std::unique_ptr<QObject> root(windowComponent.create());
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        std::fprintf(stderr, "chat_shots: %s\n", qPrintable(windowComponent.errorString()));
+        return 1;
+    }
+    auto* stack = root->findChild<QQuickItem*>(QStringLiteral("stack"));
+    QQmlComponent chatComponent(&engine);
+    chatComponent.setData("import Kovalinth\nChatScreen {}", QUrl(QStringLiteral("qrc:/shots/Chat.qml")));
+
+    QQuickItem* screen = nullptr;
+    ChatScreenState* state = nullptr;
+    const auto show = [&](const Ticket& ticket) {
+        delete screen;
+        screen = qobject_cast<QQuickItem*>(chatComponent.createWithInitialProperties(
+            {{QStringLiteral("ticket"), QVariant::fromValue(ticket)}, {QStringLiteral("embedded"), false}}));
+        screen->setParentItem(stack);
+        screen->setSize(stack->size());
+        state = screen->findChild<ChatScreenState*>(QStringLiteral("chatState"));
+        spinUntil([&] { return !state->loading(); }, 20000);
+        spinFor(2500);  // pictures fetched, the jump to the end done
+    };
+    const auto shot = [&](const QString& name) {
+        spinFor(400);
+        const QString path = QDir(out).filePath(name + QLatin1Char('-') + theme + QStringLiteral(".png"));
+        window->grabWindow().save(path);
+        std::printf("  %s\n", qPrintable(path));
+    };
+    // Closes the dialog of that QML type, as Escape would.
+    const auto closePopup = [&](const QString& type) {
+        for (QObject* object : window->findChildren<QObject*>())
+            if (QString::fromLatin1(object->metaObject()->className()).startsWith(type))
+                QMetaObject::invokeMethod(object, "close");
+        spinFor(400);
+    };
+    const auto list = [&] { return screen->findChild<QQuickItem*>(QStringLiteral("messageList")); };
+
+    show(open.first());
+    shot(QStringLiteral("chat-end"));
+    QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+    shot(QStringLiteral("chat-top"));
+    QMetaObject::invokeMethod(list(), "positionViewAtIndex",
+                              Q_ARG(int, state->messages()->rowCount() / 2 + 1), Q_ARG(int, 1));
+    shot(QStringLiteral("chat-middle"));
+
+    // A received text, the attendant's own text, and a picture of the showcase.
+    const QList<Message>& messages = state->messages()->messages();
+    int received = -1, mine = -1, picture = -1;
+    for (int i = 0; i < messages.size(); ++i) {
+        const Message& m = messages[i];
+        if (m.deleted_at || m.isSystem()) continue;
+        if (received < 0 && m.type == QLatin1String("received") && m.body && !m.body->isEmpty() && !m.media_url)
+            received = i;
+        if (state->mayChange(m) && m.body && !m.body->isEmpty() && !m.media_url) mine = i;
+        if (picture < 0 && m.media_type == QLatin1String("image")) picture = i;
+    }
+    QFile attachment(home.filePath(QStringLiteral("contrato-assinado.pdf")));
+    attachment.open(QIODevice::WriteOnly);
+    attachment.write("%PDF-1.4\n");
+    attachment.close();
+
+    if (received >= 0) {
+        state->composer()->setText(QStringLiteral("Temos sim! Segue o contrato para assinatura."));
+        state->startReply(messages[received]);
+        state->attachFile(attachment.fileName());
+        shot(QStringLiteral("composer-reply"));
+        state->composer()->closeContext();
+        state->composer()->clearAttachment();
+    }
+    if (mine >= 0) {
+        state->startEdit(messages[mine]);
+        state->attachFile(attachment.fileName());
+        shot(QStringLiteral("composer-edit"));
+        state->composer()->closeContext();
+        state->composer()->clearAttachment();
+    }
+    if (mine >= 0) {
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, mine), Q_ARG(int, 1));
+        state->startShowActions(mine);
+        shot(QStringLiteral("action-sheet"));
+        closePopup(QStringLiteral("MessageActionSheet"));
+        spinFor(400);
+    }
+    if (picture >= 0) {
+        const QModelIndex at = state->messages()->index(picture);
+        state->startImagePreview(at.data(MessageListModel::MediaUrlRole).toString());
+        spinFor(2000);
+        shot(QStringLiteral("image-preview"));
+        closePopup(QStringLiteral("ImagePreview"));
+    }
+
+    delete screen;
+    screen = nullptr;
+    show(queue.first());
+    shot(QStringLiteral("view-only"));
+    delete screen;
+    return 0;
+}
