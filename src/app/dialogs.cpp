@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <QAbstractItemModel>
 #include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QMetaEnum>
@@ -42,9 +43,11 @@ QCoro::Task<bool> Dialogs::confirm(QString title, QString message, QString confi
     co_return result.toBool();
 }
 
-QCoro::Task<int> Dialogs::choose(QString title, QString message, QStringList choices) {
+QCoro::Task<int> Dialogs::choose(QString title, QString message, QStringList choices,
+                                 int emphasised) {
     const auto count = choices.size();
-    QVariantMap options{{QStringLiteral("choices"), choices}};
+    QVariantMap options{{QStringLiteral("choices"), choices},
+                        {QStringLiteral("emphasised"), emphasised}};
     DialogRequest request{0, ChoiceDialog, std::move(title), std::move(message),
                           std::move(options)};
     const QVariant result = co_await present(std::move(request));
@@ -94,6 +97,41 @@ QCoro::Task<> Dialogs::showImagePreview(QUrl url) {
     QVariantMap options{{QStringLiteral("url"), url}};
     DialogRequest request{0, ImagePreview, {}, {}, std::move(options)};
     co_await present(std::move(request));
+}
+
+QCoro::Task<int> Dialogs::pickRow(QString title, QAbstractItemModel* rows) {
+    const int count = rows ? rows->rowCount() : 0;
+    QVariantMap options{{QStringLiteral("rows"), QVariant::fromValue<QObject*>(rows)}};
+    DialogRequest request{0, RowPicker, std::move(title), {}, std::move(options)};
+    const QVariant result = co_await present(std::move(request));
+    bool ok = false;
+    const int row = result.toInt(&ok);
+    co_return ok && row >= 0 && row < count ? row : -1;
+}
+
+QCoro::Task<std::optional<TransferAnswer>> Dialogs::askTransfer(QString title,
+                                                                QList<TransferOption> attendants,
+                                                                std::optional<qint64> selected) {
+    QVariantList items;
+    for (const TransferOption& option : attendants)
+        items.append(QVariantMap{
+            {QStringLiteral("value"), option.userId ? QVariant(*option.userId) : QVariant()},
+            {QStringLiteral("text"), option.name}});
+    QVariantMap options{{QStringLiteral("attendants"), items},
+                        {QStringLiteral("selected"), selected ? QVariant(*selected) : QVariant()}};
+    DialogRequest request{0, TransferDialog, std::move(title), {}, std::move(options)};
+    const QVariant answer = co_await present(std::move(request));
+    if (answer.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+    const QVariantMap result = answer.toMap();
+    TransferAnswer out;
+    out.message = result.value(QStringLiteral("message")).toString();
+    // Only an attendant the dialog offered counts.
+    bool ok = false;
+    const qint64 chosen = result.value(QStringLiteral("userId")).toLongLong(&ok);
+    if (ok)
+        for (const TransferOption& option : attendants)
+            if (option.userId == chosen) out.userId = chosen;
+    co_return out;
 }
 
 void Dialogs::setHostKinds(const QList<int>& kinds) {

@@ -23,7 +23,9 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
+class QAbstractItemModel;
 struct DialogRequest;
 
 // One entry of an action sheet: `value` comes back when it is chosen.
@@ -38,6 +40,19 @@ struct ActionSheetEntry {
 struct ActionSheetChoice {
     QString entry;
     QString reaction;
+};
+
+// One attendant of the transfer dialog; no `userId` when the server gave none usable.
+struct TransferOption {
+    std::optional<qint64> userId;
+    QString name;
+};
+
+// What the transfer dialog gave when it was confirmed: the selected attendant (none when
+// nothing was selected) and the message as typed.
+struct TransferAnswer {
+    std::optional<qint64> userId;
+    QString message;
 };
 
 // Resolves when its dialog closes; one per request.
@@ -65,6 +80,10 @@ public:
         ActionSheet,     // a sheet from the bottom: a row of reactions and a list of entries;
                          // result: {"entry": value} or {"reaction": emoji}, none dismissed
         ImagePreview,    // a picture over the whole window, to pan and zoom; result: none
+        RowPicker,       // a titled list to choose one row from, drawn lazily from a model;
+                         // result: the chosen row, -1 or none when cancelled
+        TransferDialog,  // an attendant from a drop-down and an optional message;
+                         // result: {"userId": id or none, "message": text}, none when cancelled
     };
     Q_ENUM(Kind)
 
@@ -87,9 +106,11 @@ public:
     // draws the confirming button in the error colour.
     QCoro::Task<bool> confirm(QString title, QString message, QString confirmText,
                               QString cancelText, bool destructive = false);
-    // A question with several answers, one button each in the order given; the index of the
-    // chosen one, or -1 when the dialog was dismissed.
-    QCoro::Task<int> choose(QString title, QString message, QStringList choices);
+    // A question with several answers, one button each in a row in the order given, the one at
+    // `emphasised` filled and the others plain; the index of the chosen one, or -1 when the
+    // dialog was dismissed. The first button has the focus.
+    QCoro::Task<int> choose(QString title, QString message, QStringList choices,
+                            int emphasised = -1);
     // A notice at the bottom of the window for `durationMs`; resolves once it has gone.
     QCoro::Task<> showSnackBar(QString message, int durationMs = 4000);
     // The native open-file dialog; the chosen file's local path, or empty when cancelled.
@@ -101,6 +122,15 @@ public:
                                                    QList<ActionSheetEntry> entries);
     // The picture at `url` over the whole window; resolves once it is closed.
     QCoro::Task<> showImagePreview(QUrl url);
+    // A list under `title` to choose one row of `rows` from (roles "title", "subtitle" and
+    // "initials"), with a "Cancelar" action; rows are built as they come into view, so the list
+    // may be long. The chosen row, or -1 when cancelled. `rows` must outlive the task.
+    QCoro::Task<int> pickRow(QString title, QAbstractItemModel* rows);
+    // The transfer form: a drop-down of `attendants` with `selected` chosen at first (none: no
+    // selection) and a message field. What was confirmed, or nothing when cancelled.
+    QCoro::Task<std::optional<TransferAnswer>> askTransfer(QString title,
+                                                           QList<TransferOption> attendants,
+                                                           std::optional<qint64> selected);
 
     // Tests: answer requests here instead of in QML. The presenter may call finish() at once.
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }

@@ -6,6 +6,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcChat, "kovalinth.chat")
 
 QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
@@ -41,4 +43,13 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
     }
     m_fetching = false;
     if (!silent) setLoading(false);
+    if (std::exchange(m_reloadWanted, false)) loadMessages(true);
+}
+
+QCoro::Task<> ChatScreenState::reloadMessages() {
+    if (m_fetching) {
+        m_reloadWanted = true;
+        co_return;
+    }
+    co_await loadMessages(false);
 }

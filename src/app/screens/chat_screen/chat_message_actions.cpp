@@ -1,15 +1,34 @@
-// ChatScreenState: what a message offers when it is long-pressed (or right-clicked), and the
-// full-window preview of a picture.
+// ChatScreenState: what a message offers when it is long-pressed (or right-clicked): reactions,
+// reply, forward, edit and delete; and the full-window preview of a picture.
 #include "screens/chat_screen/chat_screen_state.h"
 
+#include "auth_state.h"
 #include "dialogs.h"
+#include "errors.h"
+#include "screens/chat_screen/forward_target_model.h"
 
 namespace {
 
 const QString kReply = QStringLiteral("reply");
+const QString kForward = QStringLiteral("forward");
 const QString kEdit = QStringLiteral("edit");
+const QString kDelete = QStringLiteral("delete");
 
 }  // namespace
+
+const QStringList& ChatScreenState::reactionSet() {
+    static const QStringList set{
+        QStringLiteral("\U0001F44D"),        // thumbs up
+        QStringLiteral("\u2764\uFE0F"),      // red heart, emoji presentation
+        QStringLiteral("\U0001F602"),        // tears of joy
+        QStringLiteral("\U0001F62E"),        // open mouth
+        QStringLiteral("\U0001F622"),        // crying
+        QStringLiteral("\U0001F64F"),        // folded hands
+        QStringLiteral("\U0001F525"),        // fire
+        QStringLiteral("\U0001F389"),        // party popper
+    };
+    return set;
+}
 
 bool ChatScreenState::mayChange(const Message& message) const {
     return message.isSent() && message.user_id == me() && !message.deleted_at;
@@ -24,17 +43,28 @@ QCoro::Task<> ChatScreenState::showActions(int row) {
     QPointer self(this);
     const quint64 session = m_session;
 
-    QStringList reactions;
+    QStringList reactions = reactionSet();
     QList<ActionSheetEntry> entries{{kReply, tr("Responder"), QStringLiteral("reply"), false}};
-    if (changeable) entries.append({kEdit, tr("Editar"), QStringLiteral("edit"), false});
+    if (!message.deleted_at)
+        entries.append({kForward, tr("Encaminhar"), QStringLiteral("forward"), false});
+    if (changeable) {
+        entries.append({kEdit, tr("Editar"), QStringLiteral("edit"), false});
+        entries.append({kDelete, tr("Apagar"), QStringLiteral("delete"), true});
+    }
     const ActionSheetChoice choice =
         co_await m_dialogs.showActionSheet(std::move(reactions), std::move(entries));
     if (!self || session != m_session) co_return;
 
-    if (choice.entry == kReply)
+    if (!choice.reaction.isEmpty())
+        co_await react(message, choice.reaction);
+    else if (choice.entry == kReply)
         startReply(message);
+    else if (choice.entry == kForward)
+        co_await forwardMessage(message);
     else if (choice.entry == kEdit)
         startEdit(message);
+    else if (choice.entry == kDelete)
+        co_await deleteMessage(message);
 }
 
 void ChatScreenState::startShowActions(int row) {
@@ -44,6 +74,110 @@ void ChatScreenState::startShowActions(int row) {
         } catch (...) {
         }
     }(this, row);
+}
+
+QCoro::Task<> ChatScreenState::react(Message message, QString emoji) {
+    if (!m_hasTicket) co_return;
+    QPointer self(this);
+    const quint64 session = m_session;
+    const qint64 ticketId = m_ticket.id;
+    QString failure;
+    bool failed = false;
+    try {
+        co_await m_auth.api().reactMessage(ticketId, message.id, std::move(emoji));
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = errorMessage(error);
+    }
+    if (!self || session != m_session) co_return;
+    if (failed) {
+        co_await snack(std::move(failure));
+        co_return;
+    }
+    co_await reloadMessages();
+}
+
+QCoro::Task<> ChatScreenState::deleteMessage(Message message) {
+    if (!m_hasTicket) co_return;
+    QPointer self(this);
+    const quint64 session = m_session;
+    const qint64 ticketId = m_ticket.id;
+
+    QString title = tr("Apagar mensagem");
+    QString text = tr("A mensagem aparecerá como \"Mensagem apagada\".");
+    QString confirmText = tr("Apagar");
+    QString cancelText = tr("Cancelar");
+    const bool yes = co_await m_dialogs.confirm(std::move(title), std::move(text),
+                                                std::move(confirmText), std::move(cancelText),
+                                                true);
+    if (!yes || !self || session != m_session) co_return;
+
+    QString failure;
+    bool failed = false;
+    try {
+        co_await m_auth.api().deleteMessage(ticketId, message.id);
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = errorMessage(error);
+    }
+    if (!self || session != m_session) co_return;
+    if (failed) {
+        co_await snack(std::move(failure));
+        co_return;
+    }
+    co_await reloadMessages();
+}
+
+QCoro::Task<> ChatScreenState::forwardMessage(Message message) {
+    if (!m_hasTicket) co_return;
+    QPointer self(this);
+    const quint64 session = m_session;
+    const qint64 ticketId = m_ticket.id;
+    ApiService& api = m_auth.api();
+
+    QList<Ticket> targets;
+    QString failure;
+    bool failed = false;
+    try {
+        QString status = QStringLiteral("open");
+        const QList<Ticket> open = co_await api.tickets(std::move(status));
+        for (const Ticket& ticket : open)
+            if (ticket.id != ticketId) targets.append(ticket);
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = errorMessage(error);
+    }
+    if (!self || session != m_session) co_return;
+    if (failed) {
+        co_await snack(std::move(failure));
+        co_return;
+    }
+    if (targets.isEmpty()) {
+        QString none = tr("Nenhum outro atendimento em andamento para encaminhar.");
+        co_await snack(std::move(none));
+        co_return;
+    }
+
+    ForwardTargetModel rows(std::move(targets));
+    QString title = tr("Encaminhar para");
+    const int chosen = co_await m_dialogs.pickRow(std::move(title), &rows);
+    if (chosen < 0 || !self || session != m_session) co_return;
+    const Ticket target = rows.ticketAt(chosen);
+
+    try {
+        co_await api.forwardMessage(ticketId, message.id, target.id);
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = errorMessage(error);
+    }
+    if (!self) co_return;
+    if (failed) {
+        co_await snack(std::move(failure));
+        co_return;
+    }
+    QString notice =
+        tr("Mensagem encaminhada para %1!").arg(ForwardTargetModel::noticeNameOf(target));
+    co_await m_dialogs.showSnackBar(std::move(notice));
 }
 
 QCoro::Task<> ChatScreenState::openImagePreview(QString url) {

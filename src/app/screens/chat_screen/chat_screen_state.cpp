@@ -17,7 +17,7 @@ ChatScreenState::ChatScreenState(AuthState& auth, Dialogs& dialogs, DraftStore& 
     connect(&m_timer, &QTimer::timeout, this, [this] { loadMessages(true); });
 }
 
-ChatScreenState::~ChatScreenState() { closeTicket(); }
+ChatScreenState::~ChatScreenState() { putTicketAway(); }
 
 QVariant ChatScreenState::ticketVariant() const {
     return m_hasTicket ? QVariant::fromValue(m_ticket) : QVariant();
@@ -29,7 +29,7 @@ void ChatScreenState::setTicket(const QVariant& ticket) {
         return;
     }
     if (!m_hasTicket) return;
-    closeTicket();
+    putTicketAway();
     m_hasTicket = false;
     m_ticket = Ticket();
     ++m_session;
@@ -42,7 +42,7 @@ void ChatScreenState::setTicket(const QVariant& ticket) {
 
 void ChatScreenState::setTicket(const Ticket& ticket) {
     const bool another = !m_hasTicket || ticket.id != m_ticket.id;
-    if (another && m_hasTicket) closeTicket();
+    if (another && m_hasTicket) putTicketAway();
     m_ticket = ticket;
     m_hasTicket = true;
     if (another) openTicket();
@@ -60,16 +60,26 @@ void ChatScreenState::openTicket() {
     setLoading(true);
     m_composer.setSending(false);
     m_composer.setDraft(m_drafts ? m_drafts->open(m_ticket.id, &m_composer) : ComposerDraft());
+    m_reloadWanted = false;
+    m_savedObservations = m_ticket.observations.value_or(QString());
+    const std::optional<QString> kept =
+        m_drafts ? m_drafts->observations(m_ticket.id) : std::nullopt;
+    setObservations(kept.value_or(m_savedObservations));
+    setSavingObservations(false);
     loadMessages(false);
     m_timer.start();
 }
 
-// The ticket leaves the screen: its draft goes back to the store, the refresh stops.
-void ChatScreenState::closeTicket() {
+void ChatScreenState::putTicketAway() {
     m_timer.stop();
     if (!m_hasTicket) return;
     ComposerDraft draft = m_composer.takeDraft();
-    if (m_drafts) m_drafts->close(m_ticket.id, &m_composer, std::move(draft));
+    if (!m_drafts) return;
+    m_drafts->close(m_ticket.id, &m_composer, std::move(draft));
+    if (m_observations != m_savedObservations)
+        m_drafts->keepObservations(m_ticket.id, m_observations);
+    else
+        m_drafts->forgetObservations(m_ticket.id);
 }
 
 QString ChatScreenState::shownName() const {
@@ -97,6 +107,12 @@ void ChatScreenState::setLoading(bool loading) {
     if (loading == m_loading) return;
     m_loading = loading;
     Q_EMIT loadingChanged();
+}
+
+void ChatScreenState::setEmbedded(bool embedded) {
+    if (embedded == m_embedded) return;
+    m_embedded = embedded;
+    Q_EMIT embeddedChanged();
 }
 
 void ChatScreenState::setDistanceFromEnd(qreal distance) {

@@ -13,9 +13,14 @@
 // The composer's content belongs to the ticket, not to the screen: it comes from DraftStore
 // when a ticket opens and goes back there when the ticket leaves the screen.
 //
+// The ticket's observations (internal notes) are kept the same way: typed text that was not
+// saved goes to DraftStore when the ticket leaves the screen and comes back when it opens again.
+//
 // Implementation files: chat_screen_state.cpp (ticket, header, lifecycle), chat_loading.cpp
 // (messages and refresh), chat_sending.cpp (composer and sending), chat_message_actions.cpp
-// (the action sheet, the image preview).
+// (the action sheet, reactions, deleting, forwarding, the image preview), chat_ticket_actions.cpp
+// (accept, reject, close, return to the queue, transfer), chat_ticket_details.cpp (the details
+// sheet and the observations).
 
 #include "screens/chat_screen/composer_state.h"
 #include "screens/chat_screen/message_list_model.h"
@@ -31,8 +36,10 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
+class ApiService;
 class AuthState;
 class Dialogs;
 class DraftStore;
@@ -52,6 +59,17 @@ class ChatScreenState : public QObject {
     Q_PROPERTY(ComposerState* composer READ composer CONSTANT)
     Q_PROPERTY(qreal distanceFromEnd READ distanceFromEnd WRITE setDistanceFromEnd NOTIFY
                    distanceFromEndChanged)
+    // In the inbox's side pane (true) or a page of its own: a page closes itself after a
+    // workflow action.
+    Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY embeddedChanged)
+    // The details sheet: its rows ({"icon", "label", "value"}), the observations being edited,
+    // whether a save is under way, and whether the view shows the sheet now.
+    Q_PROPERTY(QVariantList detailRows READ detailRows NOTIFY ticketChanged)
+    Q_PROPERTY(QString observations READ observations WRITE setObservations NOTIFY
+                   observationsChanged)
+    Q_PROPERTY(bool savingObservations READ savingObservations NOTIFY savingObservationsChanged)
+    Q_PROPERTY(bool ticketInfoShown READ ticketInfoShown WRITE setTicketInfoShown NOTIFY
+                   ticketInfoShownChanged)
 public:
     static constexpr int kRefreshMs = 3000;
     // Within this many pixels of the end, a refresh that changes the list follows it to the end.
@@ -80,6 +98,8 @@ public:
     [[nodiscard]] bool fetching() const { return m_fetching; }
     [[nodiscard]] MessageListModel* messages() { return &m_messages; }
     [[nodiscard]] ComposerState* composer() { return &m_composer; }
+    [[nodiscard]] bool embedded() const { return m_embedded; }
+    void setEmbedded(bool embedded);
     // The signed-in attendant's id while a session is held.
     [[nodiscard]] std::optional<qint64> me() const;
 
@@ -104,10 +124,35 @@ public:
     bool attachPastedImage();
 
     // Message actions (chat_message_actions.cpp).
+    // The reactions the sheet offers, in its order: the exact texts sent.
+    static const QStringList& reactionSet();
     QCoro::Task<> showActions(int row);
     QCoro::Task<> openImagePreview(QString url);
     // Whether the attendant may edit or delete the message: their own sent message, not deleted.
     [[nodiscard]] bool mayChange(const Message& message) const;
+    QCoro::Task<> react(Message message, QString emoji);
+    // Asks first; the message stays in the list with its deleted mark.
+    QCoro::Task<> deleteMessage(Message message);
+    // To another open ticket, chosen in a picker.
+    QCoro::Task<> forwardMessage(Message message);
+
+    // Workflow (chat_ticket_actions.cpp). After the server took the change: changed(), then a
+    // page of its own asks to close (closeRequested()); failures show the error dialog.
+    QCoro::Task<> accept();
+    QCoro::Task<> reject();
+    QCoro::Task<> close();
+    QCoro::Task<> returnToQueue();
+    QCoro::Task<> transfer();
+
+    // Details and observations (chat_ticket_details.cpp).
+    [[nodiscard]] QVariantList detailRows() const;
+    [[nodiscard]] QString observations() const { return m_observations; }
+    void setObservations(const QString& text);
+    [[nodiscard]] bool savingObservations() const { return m_savingObservations; }
+    [[nodiscard]] bool ticketInfoShown() const { return m_ticketInfoShown; }
+    void setTicketInfoShown(bool shown);
+    // Saves the observations as typed (an empty text too); refused while a save runs.
+    QCoro::Task<> saveObservations();
 
     // For QML: the coroutines above, started without waiting.
     Q_INVOKABLE void startSend();
@@ -116,6 +161,11 @@ public:
     Q_INVOKABLE void startImagePreview(const QString& url);
     Q_INVOKABLE bool attachDropped(const QUrl& url);
     Q_INVOKABLE bool pasteImage();
+    // "accept", "reject", "transfer", "queue" or "close".
+    Q_INVOKABLE void startTicketAction(const QString& action);
+    // Asks the view to open the details sheet (ticketInfoRequested()).
+    Q_INVOKABLE void showTicketInfo();
+    Q_INVOKABLE void startSaveObservations();
 
 Q_SIGNALS:
     void ticketChanged();
@@ -129,14 +179,37 @@ Q_SIGNALS:
     void messagesArrived();
     // That answer is in the list; `changed` says whether any row changed.
     void messagesApplied(bool changed);
+    void embeddedChanged();
+    // A workflow action changed the ticket on the server: the inbox reloads.
+    void changed();
+    // A page of its own closes itself (after a workflow action).
+    void closeRequested();
+    // The view opens the details sheet.
+    void ticketInfoRequested();
+    void observationsChanged();
+    void savingObservationsChanged();
+    void ticketInfoShownChanged();
+    // A save of the observations succeeded: the sheet closes.
+    void observationsSaved();
 
 private:
     void openTicket();
-    void closeTicket();
+    // The ticket leaves the screen: what was typed goes to the drafts, the refresh stops.
+    void putTicketAway();
+    // The common ending of a workflow action the server accepted.
+    void finishTicketAction();
+    // Runs a workflow operation on the ticket: the common ending on success, the error dialog
+    // on failure.
+    using TicketOperation = std::function<QCoro::Task<>(ApiService&, qint64 ticketId)>;
+    QCoro::Task<> runTicketAction(TicketOperation operation);
+    void setSavingObservations(bool saving);
     void setLoading(bool loading);
     // After the list changed: the jump to the end when the list was empty or the view is near
     // its end.
     void followEnd(bool hadMessages);
+    // loadMessages() now, or right after the load in flight (whose answer may predate a change
+    // the attendant just made).
+    QCoro::Task<> reloadMessages();
     // The error dialog with the default title, while the screen is shown.
     QCoro::Task<> snack(QString message);
 
@@ -154,5 +227,15 @@ private:
     QTimer m_timer;
     bool m_loading = true;
     bool m_fetching = false;
+    // A reload asked for while a load was in flight (after a deletion or a reaction): one more
+    // load follows that one, so the change shows without waiting for the next tick.
+    bool m_reloadWanted = false;
     qreal m_distanceFromEnd = -1;
+    bool m_embedded = false;
+
+    QString m_observations;
+    // What the server holds as far as this screen knows: the ticket's text, or the last save.
+    QString m_savedObservations;
+    bool m_savingObservations = false;
+    bool m_ticketInfoShown = false;
 };

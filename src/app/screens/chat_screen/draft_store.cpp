@@ -52,4 +52,20 @@ void DraftStore::store(qint64 ticketId, ComposerDraft draft) {
     m_drafts.insert(ticketId, std::move(draft));
 }
 
-void DraftStore::clear() { m_drafts.clear(); }
+void DraftStore::keepObservations(qint64 ticketId, const QString& text) {
+    if (m_signedOut) return;
+    m_observations.insert(ticketId, text);
+}
+
+void DraftStore::forgetObservations(qint64 ticketId) { m_observations.remove(ticketId); }
+
+std::optional<QString> DraftStore::observations(qint64 ticketId) const {
+    const auto found = m_observations.constFind(ticketId);
+    if (found == m_observations.constEnd()) return std::nullopt;
+    return *found;
+}
+
+void DraftStore::clear() {
+    m_drafts.clear();
+    m_observations.clear();
+}

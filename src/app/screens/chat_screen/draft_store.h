@@ -9,6 +9,9 @@
 // (its text back after a failure, its mode ended after a success). update() applies such a
 // change to the composer that shows the ticket now, wherever it is, or else to the stored
 // draft; never to another ticket.
+//
+// Each ticket's observations (its internal notes) typed and not saved are kept here as well, so
+// leaving a conversation, or a save that fails after it was left, loses none of them.
 
 #include "screens/chat_screen/composer_draft.h"
 #include "program_instance.h"
@@ -18,6 +21,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class AuthState;
 class ComposerState;
@@ -40,7 +44,12 @@ public:
     // Changes the ticket's draft where it is now: in the composer that shows it, else here.
     void update(qint64 ticketId, const std::function<void(ComposerDraft&)>& change);
 
-    // Every stored draft goes (their pasted files with them).
+    // Observations typed on `ticketId` that the server does not hold (yet).
+    void keepObservations(qint64 ticketId, const QString& text);
+    void forgetObservations(qint64 ticketId);
+    [[nodiscard]] std::optional<QString> observations(qint64 ticketId) const;
+
+    // Every stored draft goes (their pasted files with them), and every kept observation.
     void clear();
 
     [[nodiscard]] bool has(qint64 ticketId) const { return m_drafts.contains(ticketId); }
@@ -51,5 +60,6 @@ private:
 
     QHash<qint64, ComposerDraft> m_drafts;
     QHash<qint64, QPointer<ComposerState>> m_holders;
+    QHash<qint64, QString> m_observations;
     bool m_signedOut = false;
 };
