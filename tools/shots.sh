@@ -5,8 +5,9 @@
 # at 1280 px, the single pane at 800 px, the error view once the server has stopped), and the
 # settings page (loading, loaded, the keyboard focus on the switch and on a theme row,
 # scrolled to the end); then the conversation (chat_shots): every kind of bubble, the view-only
-# notice, the composer in reply and edit mode with an attachment, the action sheet and the image
-# preview. Written to shots/ (or $SHOTS_DIR).
+# notice, the composer in reply and edit mode with an attachment, the action sheets, the image
+# preview, the dialogs of the message and ticket actions and the details sheet. Written to
+# shots/ (or $SHOTS_DIR).
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)

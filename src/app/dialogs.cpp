@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QCoroSignal>
 #include <QLoggingCategory>
+#include <QJSValue>
 #include <QMetaEnum>
 #include <QUrl>
 
@@ -120,7 +121,10 @@ QCoro::Task<std::optional<TransferAnswer>> Dialogs::askTransfer(QString title,
     QVariantMap options{{QStringLiteral("attendants"), items},
                         {QStringLiteral("selected"), selected ? QVariant(*selected) : QVariant()}};
     DialogRequest request{0, TransferDialog, std::move(title), {}, std::move(options)};
-    const QVariant answer = co_await present(std::move(request));
+    QVariant answer = co_await present(std::move(request));
+    // QML hands a JavaScript object over wrapped in a QJSValue.
+    if (answer.metaType() == QMetaType::fromType<QJSValue>())
+        answer = answer.value<QJSValue>().toVariant();
     if (answer.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
     const QVariantMap result = answer.toMap();
     TransferAnswer out;

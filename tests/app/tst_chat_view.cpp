@@ -2,13 +2,15 @@
 // before the picture arrives and decoded at the size shown, the 80 % width, the view-only notice
 // and the disabled composer, the keys (Enter, Ctrl+Enter, Escape), the jump to the end and the
 // calm refresh while scrolled up, delegates built for the visible rows only, and the action
-// sheet and image preview views.
+// sheet and image preview views; the header's ticket actions per status, the details sheet, and
+// a page that closes itself after a workflow action.
 #include "app_fixture.h"
 #include "chat_rig.h"
 #include "screens/chat_screen/chat_screen_state.h"
 
 #include <QQmlComponent>
 #include <QQuickStyle>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
@@ -32,6 +34,32 @@ ApplicationWindow {
 }
 )";
 
+// The conversation as a page pushed over another one, as the narrow inbox opens it.
+const QByteArray kStackWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Kovalinth
+ApplicationWindow {
+    width: 900
+    height: 1000
+    visible: true
+    function open(ticket, embedded) {
+        return stack.push(chat, { ticket: ticket, embedded: embedded })
+    }
+    StackView {
+        id: stack
+        objectName: "stack"
+        anchors.fill: parent
+        initialItem: Item {}
+    }
+    Component {
+        id: chat
+        ChatScreen {}
+    }
+    DialogHost {}
+}
+)";
+
 QJsonObject text(qint64 id, const QString& type = QStringLiteral("received"),
                  const QString& body = QString()) {
     return messageJson(id, type, body.isNull() ? QStringLiteral("mensagem %1").arg(id) : body);
@@ -44,6 +72,8 @@ class TestChatView : public QObject {
 
     std::unique_ptr<ScriptedServer> m_server;
     FakeMessagesApi m_fake;
+    // Answers by exact path, ahead of the messages API (workflow, observations, attendants).
+    QHash<QByteArray, CannedReply> m_routes;
     std::unique_ptr<AppFixture> m_app;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_root;
@@ -71,6 +101,21 @@ class TestChatView : public QObject {
         return out.value(0);
     }
     QQuickItem* list() { return item(QStringLiteral("messageList")); }
+    QList<QQuickItem*> inWindowAll(const QString& name) {
+        QList<QQuickItem*> out;
+        collect(m_window->contentItem(), name, out);
+        return out;
+    }
+    void click(QQuickItem* it) {
+        QVERIFY(it && it->isVisible());
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, sceneRect(it).center().toPoint());
+    }
+    // The requests the server saw with this method and path.
+    int seen(const QByteArray& method, const QByteArray& target) {
+        int n = 0;
+        for (const RecordedRequest& r : m_server->requests()) n += r.method == method && r.target == target;
+        return n;
+    }
 
     void show(qint64 ticket, const QString& status = QStringLiteral("open")) {
         m_screen->setProperty("ticket", QVariant::fromValue(ticketOf(ticket, status)));
@@ -89,9 +134,11 @@ private Q_SLOTS:
     void init() {
         m_server = std::make_unique<ScriptedServer>();
         m_fake = FakeMessagesApi();
+        m_routes.clear();
         m_server->setHandler([this](const RecordedRequest& r) {
             if (r.target == "/api/auth/login")
                 return CannedReply::json(200, R"({"token": "tok", "user": {"id": 7, "name": "Ana"}})");
+            if (m_routes.contains(r.target)) return m_routes.value(r.target);
             return m_fake.answer(r);
         });
         m_app = std::make_unique<AppFixture>(m_server->origin());
@@ -304,6 +351,169 @@ private Q_SLOTS:
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(choice.has_value());
         QVERIFY(choice->entry.isEmpty() && choice->reaction.isEmpty());
+    }
+
+    void headerActionsPerStatus_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("acceptReject");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("open") << "open" << false << true;
+        QTest::newRow("pending") << "pending" << true << false;
+        QTest::newRow("queue") << "queue" << true << false;
+        QTest::newRow("closed") << "closed" << false << false;
+    }
+    void headerActionsPerStatus() {
+        QFETCH(QString, status);
+        QFETCH(bool, acceptReject);
+        QFETCH(bool, menu);
+        show(5, status);
+        QQuickItem* info = item("ticketInfoButton");
+        QVERIFY(info->isVisible());
+        QCOMPARE(item("acceptButton")->isVisible(), acceptReject);
+        QCOMPARE(item("rejectButton")->isVisible(), acceptReject);
+        QCOMPARE(item("ticketMenuButton")->isVisible(), menu);
+        // In this order, right of the title, each named for screen readers.
+        QStringList shown;
+        QList<QQuickItem*> buttons{info, item("acceptButton"), item("rejectButton"), item("ticketMenuButton")};
+        qreal lastX = -1;
+        for (QQuickItem* b : buttons) {
+            if (!b->isVisible()) continue;
+            QVERIFY(sceneRect(b).x() > lastX);
+            lastX = sceneRect(b).x();
+            shown << b->property("tip").toString();
+        }
+        QStringList expected{QStringLiteral("Detalhes e observações")};
+        if (acceptReject) expected << QStringLiteral("Aceitar atendimento") << QStringLiteral("Rejeitar atendimento");
+        if (menu) expected << QStringLiteral("Ações");
+        QCOMPARE(shown, expected);
+        // A status change from the inbox's reload shows at once.
+        m_screen->setProperty("ticket", QVariant::fromValue(ticketOf(5, QStringLiteral("closed"))));
+        QVERIFY(!item("acceptButton")->isVisible() && !item("ticketMenuButton")->isVisible());
+    }
+
+    // Each entry of "Ações" asks its own question; the reject button the three-way one.
+    void ticketActionsAskTheirDialog_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("transfer") << "open" << "menu_transfer" << int(Dialogs::TransferDialog) << "Transferir Atendimento";
+        QTest::newRow("queue") << "open" << "menu_queue" << int(Dialogs::ConfirmDialog) << "Voltar para a fila";
+        QTest::newRow("close") << "open" << "menu_close" << int(Dialogs::ConfirmDialog) << "Finalizar";
+        QTest::newRow("reject") << "pending" << "rejectButton" << int(Dialogs::ChoiceDialog) << "Rejeitar Atendimento";
+    }
+    void ticketActionsAskTheirDialog() {
+        QFETCH(QString, status);
+        QFETCH(QString, trigger);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        m_routes.insert("/api/tickets/attendants", CannedReply::json(200, R"([{"id": 3, "name": "Bruno"}])"));
+        QList<DialogRequest> requests;
+        m_app->dialogs().setPresenter([&](const DialogRequest& r) {
+            requests.append(r);
+            m_app->dialogs().finish(r.id);  // dismissed: nothing is sent
+        });
+        show(5, status);
+        if (trigger.startsWith(QLatin1String("menu_"))) {
+            click(item("ticketMenuButton"));
+            auto* menu = m_screen->findChild<QObject*>(QStringLiteral("ticketMenu"));
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            click(inWindow(trigger));
+        } else {
+            click(item(trigger));
+        }
+        QTRY_COMPARE(requests.size(), 1);
+        QCOMPARE(int(requests[0].kind), kind);
+        QCOMPARE(requests[0].title, title);
+        QTest::qWait(50);
+        for (const RecordedRequest& r : m_server->requests())
+            QVERIFY2(r.method == "GET" || !r.target.startsWith("/api/tickets/"), r.target.constData());
+        m_app->dialogs().setPresenter({});
+    }
+
+    // After the server took the change the inbox reloads; a page returns to it, the side pane
+    // keeps the conversation.
+    void acceptClosesAPageButNotThePane_data() {
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<int>("depthAfter");
+        QTest::newRow("page") << false << 1;
+        QTest::newRow("side pane") << true << 2;
+    }
+    void acceptClosesAPageButNotThePane() {
+        QFETCH(bool, embedded);
+        QFETCH(int, depthAfter);
+        m_routes.insert("/api/tickets/5/accept", CannedReply::json(200, R"({"id": 5, "status": "open"})"));
+        QQmlComponent component(m_engine.get());
+        component.setData(kStackWindow, QUrl(QStringLiteral("qrc:/test/StackWindow.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* stack = root->findChild<QQuickItem*>(QStringLiteral("stack"));
+        QVariant pushed;
+        QMetaObject::invokeMethod(root.get(), "open", Q_RETURN_ARG(QVariant, pushed),
+                                  Q_ARG(QVariant, QVariant::fromValue(ticketOf(5, QStringLiteral("pending")))),
+                                  Q_ARG(QVariant, embedded));
+        auto* page = pushed.value<QQuickItem*>();
+        QVERIFY(page);
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QSignalSpy changed(page, SIGNAL(changed()));
+        QList<QQuickItem*> accept;
+        collect(page, QStringLiteral("acceptButton"), accept);
+        QVERIFY(!accept.isEmpty());
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QMetaObject::invokeMethod(accept[0], "clicked");
+        QTRY_COMPARE(changed.size(), 1);
+        QCOMPARE(seen("POST", "/api/tickets/5/accept"), 1);
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QTest::qWait(50);
+        QCOMPARE(stack->property("depth").toInt(), depthAfter);
+    }
+
+    void detailsSheet() {
+        m_routes.insert("/api/tickets/5/observations", CannedReply::json(200, "{}").heldBack());
+        show(5);
+        ChatScreenState* chat = state();
+        click(item("ticketInfoButton"));
+        QQuickItem* sheet = nullptr;
+        QTRY_VERIFY((sheet = inWindow(QStringLiteral("observationsField"))) && sheet->isVisible());
+        QVERIFY(chat->ticketInfoShown());
+        QStringList labels, values;
+        for (QQuickItem* l : inWindowAll(QStringLiteral("detailLabel"))) labels << l->property("text").toString();
+        for (QQuickItem* v : inWindowAll(QStringLiteral("detailValue"))) values << v->property("text").toString();
+        QCOMPARE(labels, (QStringList{"Contato", "Protocolo", "Aberto há"}));
+        QCOMPARE(values.mid(0, 2), (QStringList{"Cliente 5 · +55 11 9000", "#5"}));
+
+        // Typing goes to the state as it happens, Enter making a new line, the cursor staying.
+        QQuickItem* field = inWindow(QStringLiteral("observationsField"));
+        field->forceActiveFocus();
+        type(QStringLiteral("cliente VIP"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        type(QStringLiteral("ligar"));
+        QCOMPARE(chat->observations(), QStringLiteral("cliente VIP\nligar"));
+        QCOMPARE(field->property("cursorPosition").toInt(), 17);
+
+        // While the save runs the button says so and cannot start another.
+        QQuickItem* save = inWindow(QStringLiteral("saveObservationsButton"));
+        QCOMPARE(save->property("text").toString(), QStringLiteral("Salvar Observações"));
+        click(save);
+        QTRY_COMPARE(m_server->heldCount(), 1);
+        QCOMPARE(save->property("text").toString(), QStringLiteral("Salvando..."));
+        QVERIFY(!save->isEnabled());
+        const RecordedRequest put = m_server->requests().constLast();
+        QCOMPARE(QJsonDocument::fromJson(put.body).object().value("observations").toString(),
+                 QStringLiteral("cliente VIP\nligar"));
+        // Saved: the sheet closes, and the text stays for the next opening.
+        m_server->releaseHeld();
+        QTRY_VERIFY(!field->isVisible());
+        QTRY_VERIFY(!chat->ticketInfoShown());
+        QCOMPARE(save->property("text").toString(), QStringLiteral("Salvar Observações"));
+        click(item("ticketInfoButton"));
+        QTRY_VERIFY(field->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("cliente VIP\nligar"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!field->isVisible());
     }
 
     void imagePreviewView() {

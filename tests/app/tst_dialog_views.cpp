@@ -1,16 +1,43 @@
 // The dialogs drawn by QML: every kind has a view; the error dialog's texts, the empty-message
 // text, the 420 wide message block; the answers of the confirm and choice dialogs and of the
-// snack bar; every way of closing a dialog resuming its caller.
+// snack bar; every way of closing a dialog resuming its caller; the choice dialog's row of
+// buttons, the row picker over a long model, and the transfer form.
 
 #include "app_fixture.h"
 #include "errors.h"
 
+#include <QAbstractListModel>
 #include <QMetaEnum>
 #include <optional>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
+
+namespace {
+
+// Rows made up on demand: a long list costs nothing until it is drawn.
+class NumberedRows : public QAbstractListModel {
+public:
+    explicit NumberedRows(int count) : m_count(count) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        switch (role) {
+            case Qt::UserRole: return QStringLiteral("Cliente %1").arg(index.row());
+            case Qt::UserRole + 1: return QStringLiteral("Protocolo: %1").arg(index.row());
+            case Qt::UserRole + 2: return QStringLiteral("C%1").arg(index.row() % 10);
+            default: return {};
+        }
+    }
+    QHash<int, QByteArray> roleNames() const override {
+        return {{Qt::UserRole, "title"}, {Qt::UserRole + 1, "subtitle"}, {Qt::UserRole + 2, "initials"}};
+    }
+
+private:
+    int m_count;
+};
+
+}  // namespace
 
 class TestDialogViews : public QObject {
     Q_OBJECT
@@ -29,6 +56,33 @@ class TestDialogViews : public QObject {
     }
     QQuickItem* choice(int index) {
         return visualItem(m_window->contentItem(), QStringLiteral("choice%1").arg(index));
+    }
+    QQuickItem* anywhere(const QString& name) { return visualItem(m_window->contentItem(), name); }
+    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
+        for (QQuickItem* child : from->childItems()) {
+            if (child->objectName() == name) out.append(child);
+            collect(child, name, out);
+        }
+    }
+    QRectF sceneRect(QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); }
+    // Done with its opening animation (the dialogs grow and fade in).
+    static bool settled(QQuickItem* it) {
+        for (; it; it = it->parentItem())
+            if (it->scale() != 1.0 || it->opacity() != 1.0) return false;
+        return true;
+    }
+    void click(QQuickItem* it) {
+        QVERIFY(it);
+        QTRY_VERIFY(settled(it));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, sceneRect(it).center().toPoint());
+    }
+    void type(const QString& text) {
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('\n'))
+                QTest::keyClick(m_window, Qt::Key_Return);
+            else
+                QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
     }
 
 private Q_SLOTS:
@@ -135,6 +189,135 @@ private Q_SLOTS:
         QTRY_VERIFY(choice(0));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_COMPARE(answer.value_or(-2), -1);
+    }
+
+    // One row, right-aligned, in the order given; only the emphasised one filled; the first
+    // one has the keyboard.
+    void choiceButtonsInOneRow() {
+        std::optional<int> answer;
+        m_app->dialogs()
+            .choose(QStringLiteral("Rejeitar Atendimento"), QStringLiteral("Deseja rejeitar?"),
+                    {QStringLiteral("Cancelar"), QStringLiteral("Sem mensagem"), QStringLiteral("Enviar mensagem")}, 2)
+            .then([&answer](int value) { answer = value; });
+        QTRY_VERIFY(choice(2) && choice(2)->width() > 0);
+        QTRY_VERIFY(choice(0)->hasActiveFocus());
+        QList<QRectF> at;
+        for (int i = 0; i < 3; ++i) {
+            at.append(sceneRect(choice(i)));
+            QCOMPARE(choice(i)->property("flat").toBool(), i != 2);
+        }
+        QCOMPARE(at[0].y(), at[2].y());
+        QVERIFY(at[0].right() <= at[1].left() && at[1].right() <= at[2].left());
+        // Right-aligned in the dialog's content.
+        const QRectF content = sceneRect(choice(2)->parentItem()->parentItem());
+        QVERIFY2(qAbs(at[2].right() - content.right()) < 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(at[2].right()).arg(content.right())));
+        click(choice(2));
+        QTRY_COMPARE(answer.value_or(-2), 2);
+    }
+
+    // 5,000 rows build a screenful of delegates; a row is picked by click or by keys; every
+    // other way out gives -1.
+    void rowPicker_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("click on a row") << "click" << 3;
+        QTest::newRow("arrows and Enter") << "keys" << 2;
+        QTest::newRow("Cancelar") << "cancel" << -1;
+        QTest::newRow("Escape") << "escape" << -1;
+    }
+    void rowPicker() {
+        QFETCH(QString, how);
+        QFETCH(int, expected);
+        NumberedRows rows(5000);
+        std::optional<int> answer;
+        m_app->dialogs().pickRow(QStringLiteral("Encaminhar para..."), &rows).then([&answer](int row) {
+            answer = row;
+        });
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY((list = anywhere(QStringLiteral("pickerList"))) && list->height() > 0);
+        QCOMPARE(item("dialogTitle")->property("text").toString(), QStringLiteral("Encaminhar para..."));
+        QCOMPARE(list->property("count").toInt(), 5000);
+        QVERIFY(list->height() < m_window->height());
+        QList<QQuickItem*> built;
+        QTRY_VERIFY((built.clear(), collect(list, QStringLiteral("pickerRow"), built), built.size() > 3));
+        QVERIFY2(built.size() < 60, qPrintable(QStringLiteral("%1 rows, %2 px").arg(built.size()).arg(list->height())));
+
+        if (how == QLatin1String("click")) {
+            QQuickItem* third = nullptr;
+            for (QQuickItem* row : built)
+                if (row->property("index").toInt() == 3) third = row;
+            click(third);
+        } else if (how == QLatin1String("keys")) {
+            QTRY_VERIFY(list->hasActiveFocus());
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QTest::keyClick(m_window, Qt::Key_Up);
+            QTest::keyClick(m_window, Qt::Key_Return);
+        } else if (how == QLatin1String("cancel")) {
+            click(anywhere(QStringLiteral("pickerCancelButton")));
+        } else {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, expected);
+        QTRY_VERIFY(!anywhere(QStringLiteral("pickerList")));
+    }
+
+    void transferDialog_data() {
+        QTest::addColumn<QVariant>("selected");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QVariant>("userId");  // null when the answer names nobody
+        QTest::newRow("preselected, message as typed")
+            << QVariant(qint64(22)) << "Bruno" << "  veja o contrato\nobrigado " << "transfer" << QVariant(qint64(22));
+        QTest::newRow("nothing selected") << QVariant() << "" << "" << "transfer" << QVariant();
+        QTest::newRow("Cancelar") << QVariant(qint64(11)) << "Ana" << "x" << "cancel" << QVariant();
+        QTest::newRow("Escape") << QVariant(qint64(11)) << "Ana" << "" << "escape" << QVariant();
+    }
+    void transferDialog() {
+        QFETCH(QVariant, selected);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(QVariant, userId);
+        const QList<TransferOption> attendants{{11, QStringLiteral("Ana")},
+                                               {22, QStringLiteral("Bruno")},
+                                               {std::nullopt, QStringLiteral("—")}};
+        const std::optional<qint64> preselected =
+            selected.isValid() ? std::optional<qint64>(selected.toLongLong()) : std::nullopt;
+        bool done = false;
+        std::optional<TransferAnswer> answer;
+        m_app->dialogs()
+            .askTransfer(QStringLiteral("Transferir Atendimento"), attendants, preselected)
+            .then([&](std::optional<TransferAnswer> a) {
+                answer = std::move(a);
+                done = true;
+            });
+        QQuickItem* box = nullptr;
+        QTRY_VERIFY((box = anywhere(QStringLiteral("attendantBox"))) && box->width() > 0);
+        QCOMPARE(box->property("displayText").toString(), shown);
+        QCOMPARE(box->property("currentIndex").toInt() >= 0, !shown.isEmpty());
+        QQuickItem* field = anywhere(QStringLiteral("transferMessageField"));
+        QCOMPARE(field->property("text").toString(), QString());
+        field->forceActiveFocus();
+        type(typed);
+        QCOMPARE(field->property("text").toString(), typed);
+
+        if (how == QLatin1String("transfer"))
+            click(anywhere(QStringLiteral("transferButton")));
+        else if (how == QLatin1String("cancel"))
+            click(anywhere(QStringLiteral("cancelButton")));
+        else
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(done);
+        QCOMPARE(answer.has_value(), how == QLatin1String("transfer"));
+        if (!answer) return;
+        QCOMPARE(answer->userId.has_value(), userId.isValid());
+        if (userId.isValid()) QCOMPARE(*answer->userId, userId.toLongLong());
+        QCOMPARE(answer->message, typed);
     }
 
     void snackBarShowsAndGoesByItself() {

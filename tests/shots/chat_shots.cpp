@@ -1,7 +1,10 @@
 // Screenshots of the conversation against a running demo server, in one theme: the showcase
 // conversation (every kind of bubble, sent and received) at its end and at its top, a waiting
 // ticket with the view-only notice, the composer in reply and in edit mode with an attachment,
-// the action sheet and the image preview. The window holds the conversation alone, as a page.
+// the action sheet of an own and of a received message, the image preview, the questions of the
+// message and ticket actions (delete, forward picker, finish, return to the queue, transfer,
+// reject) and the details sheet. Every question is dismissed, so nothing changes on the server.
+// The window holds the conversation alone, as a page.
 //
 //   chat_shots ORIGIN OUT_DIR THEME      (THEME: dark, light or hc)
 
@@ -83,6 +86,11 @@ bool spinUntil(const std::function<bool()>& done, int ms) {
     deadline.start(ms);
     loop.exec();
     return done();
+}
+
+// Starts a flow that waits for a dialog, without waiting for it.
+void run(const std::function<QCoro::Task<>()>& flow) {
+    [](QCoro::Task<> task) -> QCoro::Task<> { co_await std::move(task); }(flow());
 }
 
 template <typename T>
@@ -211,6 +219,38 @@ int main(int argc, char** argv) {
         closePopup(QStringLiteral("MessageActionSheet"));
         spinFor(400);
     }
+    if (received >= 0) {
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, received), Q_ARG(int, 1));
+        state->startShowActions(received);
+        shot(QStringLiteral("action-sheet-received"));
+        closePopup(QStringLiteral("MessageActionSheet"));
+    }
+    if (mine >= 0) {
+        run([&] { return state->deleteMessage(messages[mine]); });
+        shot(QStringLiteral("dialog-delete"));
+        closePopup(QStringLiteral("ConfirmDialog"));
+    }
+    if (received >= 0) {
+        run([&] { return state->forwardMessage(messages[received]); });
+        spinFor(800);
+        shot(QStringLiteral("dialog-forward"));
+        closePopup(QStringLiteral("RowPicker"));
+    }
+    state->startTicketAction(QStringLiteral("close"));
+    shot(QStringLiteral("dialog-finish"));
+    closePopup(QStringLiteral("ConfirmDialog"));
+    state->startTicketAction(QStringLiteral("queue"));
+    shot(QStringLiteral("dialog-return"));
+    closePopup(QStringLiteral("ConfirmDialog"));
+    state->startTicketAction(QStringLiteral("transfer"));
+    spinFor(800);
+    shot(QStringLiteral("dialog-transfer"));
+    closePopup(QStringLiteral("TransferDialog"));
+    state->setObservations(QStringLiteral("Cliente prefere contato pela manhã.\nEnviar a proposta revisada."));
+    state->showTicketInfo();
+    shot(QStringLiteral("details-sheet"));
+    closePopup(QStringLiteral("TicketDetailsSheet"));
+
     if (picture >= 0) {
         const QModelIndex at = state->messages()->index(picture);
         state->startImagePreview(at.data(MessageListModel::MediaUrlRole).toString());
@@ -223,6 +263,9 @@ int main(int argc, char** argv) {
     screen = nullptr;
     show(queue.first());
     shot(QStringLiteral("view-only"));
+    state->startTicketAction(QStringLiteral("reject"));
+    shot(QStringLiteral("dialog-reject"));
+    closePopup(QStringLiteral("ChoiceDialog"));
     delete screen;
     return 0;
 }

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kovalinth
 
-// A question with several answers, one button each, stacked in the order given. Reports the
-// chosen index; Escape or a click outside reports -1.
+// A question with several answers, one button each in a right-aligned row, in the order given:
+// the one at `requestOptions.emphasised` filled, the others text buttons; the first has the
+// focus. Reports the chosen index; Escape or a click outside reports -1.
 ModalDialog {
     id: dialog
 
@@ -18,8 +19,8 @@ ModalDialog {
             messageText: dialog.messageText
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
             Layout.topMargin: 8
             spacing: 8
             Repeater {
@@ -28,9 +29,8 @@ ModalDialog {
                     required property string modelData
                     required property int index
                     objectName: "choice" + index
-                    Layout.fillWidth: true
                     focus: index === 0
-                    flat: index > 0
+                    flat: index !== (dialog.requestOptions.emphasised ?? -1)
                     text: modelData
                     onClicked: {
                         dialog.chosen = index

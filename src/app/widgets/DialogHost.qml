@@ -18,6 +18,8 @@ Item {
         map[Dialogs.OpenFileDialog] = "NativeFileDialog.qml"
         map[Dialogs.ActionSheet] = "MessageActionSheet.qml"
         map[Dialogs.ImagePreview] = "ImagePreview.qml"
+        map[Dialogs.RowPicker] = "RowPicker.qml"
+        map[Dialogs.TransferDialog] = "TransferDialog.qml"
         return map
     }
     property var components: ({})

@@ -10,8 +10,9 @@ import Kovalinth
 // each of its reloads, or another ticket to switch to) and listens to `changed`, which the
 // ticket's workflow actions emit after the server accepted a change.
 //
-// Top to bottom: the header, the view-only notice, the attachment strip, the reply/edit bar,
-// the messages and the composer. A file dropped anywhere on the conversation is attached.
+// Top to bottom: the header with the ticket's actions, the view-only notice, the attachment
+// strip, the reply/edit bar, the messages and the composer. A file dropped anywhere on the
+// conversation is attached. The details sheet belongs to the screen and goes away with it.
 Rectangle {
     id: screen
 
@@ -26,6 +27,15 @@ Rectangle {
         id: state
         objectName: "chatState"
         ticket: screen.ticket
+        embedded: screen.embedded
+        onChanged: screen.changed()
+        // A page of its own goes back to the inbox after a workflow action; in the side pane
+        // the inbox's reload decides what shows next.
+        onCloseRequested: {
+            if (!screen.embedded && screen.StackView.view)
+                screen.StackView.view.pop()
+        }
+        onTicketInfoRequested: detailsSheet.open()
         onScrollToEndRequested: messageList.jumpToEnd()
         onFocusComposerRequested: composer.focusField()
     }
@@ -42,6 +52,31 @@ Rectangle {
             initials: state.initials
             statusText: state.statusText
             onBackRequested: screen.StackView.view.pop()
+
+            HeaderAction {
+                objectName: "ticketInfoButton"
+                iconName: "info_outline"
+                tip: qsTr("Detalhes e observações")
+                onClicked: state.showTicketInfo()
+            }
+            HeaderAction {
+                objectName: "acceptButton"
+                visible: state.viewOnly
+                iconName: "check"
+                tip: qsTr("Aceitar atendimento")
+                onClicked: state.startTicketAction("accept")
+            }
+            HeaderAction {
+                objectName: "rejectButton"
+                visible: state.viewOnly
+                iconName: "close"
+                tip: qsTr("Rejeitar atendimento")
+                onClicked: state.startTicketAction("reject")
+            }
+            TicketActionsMenu {
+                visible: state.open
+                onChosen: action => state.startTicketAction(action)
+            }
         }
 
         ViewOnlyNotice {
@@ -166,9 +201,15 @@ Rectangle {
         border.color: Theme.colors.primary
     }
 
+    TicketDetailsSheet {
+        id: detailsSheet
+        chat: state
+    }
+
     Shortcut {
         sequence: "Escape"
-        enabled: state.composer.mode !== ComposerState.Normal
+        // The sheet takes its own Escape.
+        enabled: state.composer.mode !== ComposerState.Normal && !detailsSheet.visible
         onActivated: state.composer.leaveMode()
     }
 }
