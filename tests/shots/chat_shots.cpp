@@ -3,8 +3,8 @@
 // ticket with the view-only notice, the composer in reply and in edit mode with an attachment,
 // the action sheet of an own and of a received message, the image preview, the questions of the
 // message and ticket actions (delete, forward picker, finish, return to the queue, transfer,
-// reject) and the details sheet. Every question is dismissed, so nothing changes on the server.
-// The window holds the conversation alone, as a page.
+// reject), the ticket's "Ações" menu and the details sheet. Every question is dismissed, so
+// nothing changes on the server. The window holds the conversation alone, as a page.
 //
 //   chat_shots ORIGIN OUT_DIR THEME      (THEME: dark, light or hc)
 
@@ -235,6 +235,12 @@ int main(int argc, char** argv) {
         spinFor(800);
         shot(QStringLiteral("dialog-forward"));
         closePopup(QStringLiteral("RowPicker"));
+    }
+    if (QObject* menu = screen->findChild<QObject*>(QStringLiteral("ticketMenu"))) {
+        QMetaObject::invokeMethod(menu, "open");
+        shot(QStringLiteral("ticket-menu"));
+        QMetaObject::invokeMethod(menu, "close");
+        spinFor(400);
     }
     state->startTicketAction(QStringLiteral("close"));
     shot(QStringLiteral("dialog-finish"));

@@ -45,6 +45,12 @@ ModalDialog {
             Accessible.name: dialog.titleText
             ScrollBar.vertical: ScrollBar {}
 
+            // The keyboard's place is marked once the keyboard is in use.
+            property bool keyboardUsed: false
+            Keys.onPressed: event => {
+                keyboardUsed = true
+                event.accepted = false
+            }
             Keys.onReturnPressed: if (currentIndex >= 0) dialog.pick(currentIndex)
             Keys.onEnterPressed: if (currentIndex >= 0) dialog.pick(currentIndex)
 
@@ -59,11 +65,19 @@ ModalDialog {
                 implicitHeight: 64
                 focusPolicy: Qt.NoFocus
                 readonly property bool current: ListView.isCurrentItem && list.activeFocus
+                                                && list.keyboardUsed
                 background: Rectangle {
                     color: row.hovered || row.down || row.current
                            ? Theme.colors.surfaceContainerHighest : "transparent"
-                    FocusRing {
-                        shown: row.current
+                    // Inside the row: the list clips what lies outside it.
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        radius: 4
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.colors.focus
+                        visible: row.current
                     }
                     // The divider between rows.
                     Rectangle {
