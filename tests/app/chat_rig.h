@@ -118,6 +118,9 @@ struct ChatRig {
     QList<DialogRequest> requests;
     // Answers each dialog at once when set; otherwise dialogs stay open until finish().
     std::function<QVariant(const DialogRequest&)> answer;
+    // Replies for routes other than the messages API, by "METHOD target" ("POST
+    // /api/tickets/5/accept"); these win over the messages API.
+    QHash<QByteArray, CannedReply> routes;
 
     ChatRig() {
         api.signIn(QStringLiteral("tok-7"));
@@ -126,7 +129,10 @@ struct ChatRig {
         me.name = QStringLiteral("Ana Lima");
         waitOrThrow(auth.onLogin(me));
         drafts.follow(auth);
-        api.server.setHandler([this](const RecordedRequest& r) { return server.answer(r); });
+        api.server.setHandler([this](const RecordedRequest& r) {
+            const auto route = routes.constFind(r.method + ' ' + r.target);
+            return route != routes.constEnd() ? *route : server.answer(r);
+        });
         dialogs.setPresenter([this](const DialogRequest& request) {
             requests.append(request);
             if (answer) dialogs.finish(request.id, answer(request));

@@ -29,6 +29,10 @@ QStringList bodiesOf(ChatScreenState& state) {
     return out;
 }
 
+QString codePoints(std::initializer_list<char32_t> points) {
+    return QString::fromUcs4(points.begin(), qsizetype(points.size()));
+}
+
 QString writeTempFile(const QTemporaryDir& dir, const QString& name) {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -467,12 +471,14 @@ private Q_SLOTS:
     void actionSheetEntries_data() {
         QTest::addColumn<QJsonObject>("message");
         QTest::addColumn<QStringList>("entries");  // empty: no sheet at all
-        QTest::newRow("received") << text(2) << QStringList{"reply"};
-        QTest::newRow("own sent") << text(3, "sent") << QStringList{"reply", "edit"};
+        const QStringList all{"reply", "forward", "edit", "delete"};
+        const QStringList others{"reply", "forward"};
+        QTest::newRow("received") << text(2) << others;
+        QTest::newRow("own sent") << text(3, "sent") << all;
         QTest::newRow("another attendant's")
-            << messageJson(4, "sent", "x", {{"user_id", 8}}) << QStringList{"reply"};
+            << messageJson(4, "sent", "x", {{"user_id", 8}}) << others;
         QTest::newRow("sent, no author, while signed in")
-            << messageJson(4, "sent", "x", {{"user_id", QJsonValue()}}) << QStringList{"reply"};
+            << messageJson(4, "sent", "x", {{"user_id", QJsonValue()}}) << others;
         QTest::newRow("system") << messageJson(4, "system", "x") << QStringList{};
         QTest::newRow("deleted") << messageJson(4, "sent", "x", {{"deleted_at", "2024-05-01T10:00:00Z"}})
                                  << QStringList{};
@@ -492,13 +498,23 @@ private Q_SLOTS:
         QCOMPARE(m_rig->requests.size(), 1);
         QCOMPARE(m_rig->requests[0].kind, Dialogs::ActionSheet);
         QStringList values, texts;
+        QList<bool> destructive;
         for (const QVariant& entry : m_rig->requests[0].options.value("entries").toList()) {
             values << entry.toMap().value("value").toString();
             texts << entry.toMap().value("text").toString();
+            destructive << entry.toMap().value("destructive").toBool();
         }
         QCOMPARE(values, entries);
-        QCOMPARE(texts.first(), QStringLiteral("Responder"));
-        if (texts.size() > 1) QCOMPARE(texts[1], QStringLiteral("Editar"));
+        const QStringList labels{"Responder", "Encaminhar", "Editar", "Apagar"};
+        QCOMPARE(texts, labels.first(texts.size()));
+        QCOMPARE(destructive.count(true), entries.contains("delete") ? 1 : 0);
+        QCOMPARE(destructive.last(), entries.contains("delete"));
+        // The reactions, each the exact text the server is sent.
+        const QStringList reactions{
+            codePoints({0x1F44D}), codePoints({0x2764, 0xFE0F}), codePoints({0x1F602}),
+            codePoints({0x1F62E}), codePoints({0x1F622}), codePoints({0x1F64F}),
+            codePoints({0x1F525}), codePoints({0x1F389})};
+        QCOMPARE(m_rig->requests[0].options.value("reactions").toStringList(), reactions);
     }
 
     void actionSheetChoices_data() {
@@ -507,7 +523,7 @@ private Q_SLOTS:
         QTest::newRow("Editar") << QVariant(QVariantMap{{"entry", "edit"}}) << int(ComposerState::Edit);
         QTest::newRow("Responder") << QVariant(QVariantMap{{"entry", "reply"}}) << int(ComposerState::Reply);
         QTest::newRow("dismissed") << QVariant() << int(ComposerState::Normal);
-        QTest::newRow("not offered") << QVariant(QVariantMap{{"entry", "delete"}}) << int(ComposerState::Normal);
+        QTest::newRow("not offered") << QVariant(QVariantMap{{"entry", "transfer"}}) << int(ComposerState::Normal);
     }
     void actionSheetChoices() {
         QFETCH(QVariant, answer);
@@ -519,6 +535,7 @@ private Q_SLOTS:
         waitOrThrow(state->showActions(2));
         QCOMPARE(int(state->composer()->mode()), mode);
         QCOMPARE(focus.count(), mode == ComposerState::Normal ? 0 : 1);
+        QCOMPARE(m_rig->requests.size(), 1);  // nothing else was asked
     }
 
     // --- Attachments -----------------------------------------------------------------------

@@ -332,6 +332,39 @@ private Q_SLOTS:
         QVERIFY2(built > 5 && built < 100, qPrintable(QString::number(built)));
     }
 
+    // Tab into the list: the newest message is the keyboard's; Up picks the one before; Enter,
+    // the Menu key and Shift+F10 open the sheet of that message.
+    void keyboardReachesAMessagesActions_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void keyboardReachesAMessagesActions() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        m_fake.lists[5] = {text(1), text(2, "sent"), text(3)};
+        QList<DialogRequest> asked;
+        m_app->dialogs().setPresenter([&](const DialogRequest& r) {
+            asked.append(r);
+            m_app->dialogs().finish(r.id);
+        });
+        show(5);
+        list()->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(list()->property("keyRow").toInt(), 2);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QCOMPARE(list()->property("keyRow").toInt(), 1);
+        QTest::keyClick(m_window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].kind, Dialogs::ActionSheet);
+        // The own sent message: the sheet offers editing it.
+        QStringList values;
+        for (const QVariant& entry : asked[0].options.value("entries").toList())
+            values << entry.toMap().value("value").toString();
+        QVERIFY(values.contains(QStringLiteral("edit")));
+    }
+
     void actionSheetView() {
         std::optional<ActionSheetChoice> choice;
         QList<ActionSheetEntry> entries{{QStringLiteral("reply"), QStringLiteral("Responder"), QStringLiteral("reply")},

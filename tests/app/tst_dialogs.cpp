@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "wait_for.h"
 
+#include <QStringListModel>
 #include <QTest>
 #include <QUrl>
 
@@ -77,6 +78,25 @@ private Q_SLOTS:
         const QStringList choices{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
         QCOMPARE(waitOrThrow(m_dialogs->choose(QStringLiteral("T"), {}, choices)), index);
         QCOMPARE(m_requests[0].options.value(QStringLiteral("choices")).toStringList(), choices);
+    }
+
+    void pickRowGivesARowOfTheModelOrMinusOne_data() {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << QVariant(0) << 0;
+        QTest::newRow("last") << QVariant(2) << 2;
+        QTest::newRow("cancelled") << QVariant(-1) << -1;
+        QTest::newRow("dismissed") << QVariant() << -1;
+        QTest::newRow("past the end") << QVariant(3) << -1;
+    }
+    void pickRowGivesARowOfTheModelOrMinusOne() {
+        QFETCH(QVariant, answer);
+        QFETCH(int, row);
+        answerWith(answer);
+        QStringListModel rows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QCOMPARE(waitOrThrow(m_dialogs->pickRow(QStringLiteral("Encaminhar para"), &rows)), row);
+        QCOMPARE(m_requests[0].kind, Dialogs::RowPicker);
+        QCOMPARE(m_requests[0].options.value(QStringLiteral("rows")).value<QObject*>(), &rows);
     }
 
     void pickFileGivesALocalPathOrNothing_data() {

@@ -9,11 +9,14 @@
 // Prints figures only; never fails on a time.
 
 #include "app_fixture.h"
+#include "dialogs.h"
+#include "screens/chat_screen/chat_screen_state.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "tst_devserver_harness.h"
 #include "wait_for.h"
 
 #include <QFile>
+#include <QQuickItem>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QSignalSpy>
@@ -215,5 +218,60 @@ int main(int argc, char** argv) {
     const double steady = privateMiB();
     std::printf("private memory once the reading worker has retired: %.1f MiB, increase %.1f MiB\n",
                 steady, steady - signedOut);
+
+    // The forward picker over the 10,000 open tickets, from the conversation beside the list:
+    // from the action to the picker's first frame, and the rows it built for it.
+    state->openTicket(state->allTickets().ticketAt(0).id);
+    ChatScreenState* chat = nullptr;
+    if (!waitUntil([&] {
+            chat = window->findChild<ChatScreenState*>();
+            return chat && !chat->loading() && chat->messages()->rowCount() > 0;
+        }, 20000)) {
+        std::fprintf(stderr, "bench_inbox: the conversation did not load\n");
+        return 1;
+    }
+    settle(500);
+    int pickerId = 0;
+    double requestedMs = -1;
+    QElapsedTimer pickerClock;
+    QObject::connect(&fixture.dialogs(), &Dialogs::requested, &app,
+                     [&](int id, int kind, const QString&, const QString&, const QVariantMap&) {
+                         if (kind != Dialogs::RowPicker) return;
+                         pickerId = id;
+                         requestedMs = double(pickerClock.nsecsElapsed()) / 1e6;
+                     });
+    const Message forwarded = chat->messages()->messages().constLast();
+    frames.clear();
+    const double pickerCpuStart = threadCpuMs();
+    pickerClock.start();
+    auto forwarding = chat->forwardMessage(forwarded);
+    if (!waitUntil([&] { return pickerId != 0; }, 30000)) {
+        std::fprintf(stderr, "bench_inbox: the forward picker did not open\n");
+        return 1;
+    }
+    frames.clear();
+    frames.wait(2000);
+    const double pickerShownMs = double(pickerClock.nsecsElapsed()) / 1e6;
+    const double pickerCpu = threadCpuMs() - pickerCpuStart;
+    // The picker's list: the view whose model is a model of tickets to forward to.
+    int built = -1, listed = -1;
+    std::function<void(QQuickItem*)> findList = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            const QObject* model = child->property("model").value<QObject*>();
+            auto* content = child->property("contentItem").value<QQuickItem*>();
+            if (model && model->inherits("ForwardTargetModel") && content) {
+                listed = child->property("count").toInt();
+                built = int(content->childItems().size());
+            }
+            findList(child);
+        }
+    };
+    findList(window->contentItem());
+    std::printf("forward picker over %d open tickets: list answered and picker asked %.1f ms, "
+                "first frame %.1f ms (GUI thread CPU %.1f ms), %d rows built of %d\n",
+                state->allTickets().rowCount(), requestedMs, pickerShownMs, pickerCpu, built,
+                listed);
+    fixture.dialogs().finish(pickerId, -1);
+    waitOrThrow(std::move(forwarding));
     return 0;
 }

@@ -149,9 +149,38 @@ Rectangle {
 
                 ScrollBar.vertical: ScrollBar {}
 
+                // The keyboard's way to a message's actions: Tab into the list, Up and Down pick
+                // a message (the newest first), Enter, the Menu key or Shift+F10 open its sheet.
+                // Kept apart from currentIndex, so a refresh never scrolls to a current item.
+                property int keyRow: -1
+                activeFocusOnTab: true
+                keyNavigationEnabled: false
+                onActiveFocusChanged: {
+                    if (activeFocus && (keyRow < 0 || keyRow >= count))
+                        moveKeyRow(count - 1)
+                }
+                function moveKeyRow(row: int) {
+                    if (count === 0)
+                        return
+                    keyRow = Math.max(0, Math.min(count - 1, row))
+                    positionViewAtIndex(keyRow, ListView.Contain)
+                }
+                Keys.onUpPressed: moveKeyRow(keyRow - 1)
+                Keys.onDownPressed: moveKeyRow(keyRow + 1)
+                Keys.onPressed: event => {
+                    const opens = event.key === Qt.Key_Menu || event.key === Qt.Key_Return
+                        || event.key === Qt.Key_Enter
+                        || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
+                    if (opens && keyRow >= 0) {
+                        state.startShowActions(keyRow)
+                        event.accepted = true
+                    }
+                }
+
                 delegate: MessageBubble {
                     width: ListView.view.width
                     maxBubbleWidth: ListView.view.width * 0.8
+                    keyFocused: messageList.activeFocus && messageList.keyRow === index
                     onActionsRequested: row => state.startShowActions(row)
                     onImageOpened: url => state.startImagePreview(url)
                 }

@@ -30,11 +30,18 @@ Item {
 
     // 80 % of the conversation pane, not of the window: in the side pane the window is wider.
     property real maxBubbleWidth: width * 0.8
+    // The row the keyboard is on in the list (a ring around the bubble, or the whole row).
+    property bool keyFocused: false
 
     signal actionsRequested(int row)
     signal imageOpened(string url)
 
     implicitHeight: shape.item ? shape.item.implicitHeight : 0
+
+    FocusRing {
+        shown: row.keyFocused && row.form !== MessageListModel.Normal
+        anchors.margins: 1
+    }
 
     Loader {
         id: shape
@@ -163,6 +170,10 @@ Item {
                     }
                 }
 
+                FocusRing {
+                    shown: row.keyFocused
+                    radiusOfParent: 12
+                }
                 TapHandler {
                     onLongPressed: row.actionsRequested(row.index)
                 }

@@ -4,7 +4,7 @@
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "screens/chat_screen/failure_text.h"
 #include "screens/chat_screen/forward_target_model.h"
 
 namespace {
@@ -80,18 +80,11 @@ QCoro::Task<> ChatScreenState::react(Message message, QString emoji) {
     if (!m_hasTicket) co_return;
     QPointer self(this);
     const quint64 session = m_session;
-    const qint64 ticketId = m_ticket.id;
-    QString failure;
-    bool failed = false;
-    try {
-        co_await m_auth.api().reactMessage(ticketId, message.id, std::move(emoji));
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
+    auto reacting = m_auth.api().reactMessage(m_ticket.id, message.id, std::move(emoji));
+    std::optional<QString> failure = co_await failureOf(std::move(reacting));
     if (!self || session != m_session) co_return;
-    if (failed) {
-        co_await snack(std::move(failure));
+    if (failure) {
+        co_await snack(std::move(*failure));
         co_return;
     }
     co_await reloadMessages();
@@ -99,30 +92,20 @@ QCoro::Task<> ChatScreenState::react(Message message, QString emoji) {
 
 QCoro::Task<> ChatScreenState::deleteMessage(Message message) {
     if (!m_hasTicket) co_return;
-    QPointer self(this);
-    const quint64 session = m_session;
-    const qint64 ticketId = m_ticket.id;
-
     QString title = tr("Apagar mensagem");
     QString text = tr("A mensagem aparecerá como \"Mensagem apagada\".");
     QString confirmText = tr("Apagar");
-    QString cancelText = tr("Cancelar");
-    const bool yes = co_await m_dialogs.confirm(std::move(title), std::move(text),
-                                                std::move(confirmText), std::move(cancelText),
-                                                true);
-    if (!yes || !self || session != m_session) co_return;
+    const bool destructive = true;
+    if (!co_await confirmed(std::move(title), std::move(text), std::move(confirmText), destructive))
+        co_return;
 
-    QString failure;
-    bool failed = false;
-    try {
-        co_await m_auth.api().deleteMessage(ticketId, message.id);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
+    QPointer self(this);
+    const quint64 session = m_session;
+    auto deleting = m_auth.api().deleteMessage(m_ticket.id, message.id);
+    std::optional<QString> failure = co_await failureOf(std::move(deleting));
     if (!self || session != m_session) co_return;
-    if (failed) {
-        co_await snack(std::move(failure));
+    if (failure) {
+        co_await snack(std::move(*failure));
         co_return;
     }
     co_await reloadMessages();
@@ -135,23 +118,18 @@ QCoro::Task<> ChatScreenState::forwardMessage(Message message) {
     const qint64 ticketId = m_ticket.id;
     ApiService& api = m_auth.api();
 
-    QList<Ticket> targets;
-    QString failure;
-    bool failed = false;
-    try {
-        QString status = QStringLiteral("open");
-        const QList<Ticket> open = co_await api.tickets(std::move(status));
-        for (const Ticket& ticket : open)
-            if (ticket.id != ticketId) targets.append(ticket);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
+    QList<Ticket> open;
+    QString status = QStringLiteral("open");
+    auto loading = api.tickets(std::move(status));
+    std::optional<QString> failure = co_await failureOf(std::move(loading), open);
     if (!self || session != m_session) co_return;
-    if (failed) {
-        co_await snack(std::move(failure));
+    if (failure) {
+        co_await snack(std::move(*failure));
         co_return;
     }
+    QList<Ticket> targets;
+    for (const Ticket& ticket : open)
+        if (ticket.id != ticketId) targets.append(ticket);
     if (targets.isEmpty()) {
         QString none = tr("Nenhum outro atendimento em andamento para encaminhar.");
         co_await snack(std::move(none));
@@ -164,15 +142,11 @@ QCoro::Task<> ChatScreenState::forwardMessage(Message message) {
     if (chosen < 0 || !self || session != m_session) co_return;
     const Ticket target = rows.ticketAt(chosen);
 
-    try {
-        co_await api.forwardMessage(ticketId, message.id, target.id);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
+    auto forwarding = api.forwardMessage(ticketId, message.id, target.id);
+    failure = co_await failureOf(std::move(forwarding));
     if (!self) co_return;
-    if (failed) {
-        co_await snack(std::move(failure));
+    if (failure) {
+        co_await snack(std::move(*failure));
         co_return;
     }
     QString notice =

@@ -36,10 +36,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <optional>
 
-class ApiService;
 class AuthState;
 class Dialogs;
 class DraftStore;
@@ -196,12 +194,13 @@ private:
     void openTicket();
     // The ticket leaves the screen: what was typed goes to the drafts, the refresh stops.
     void putTicketAway();
-    // The common ending of a workflow action the server accepted.
-    void finishTicketAction();
-    // Runs a workflow operation on the ticket: the common ending on success, the error dialog
-    // on failure.
-    using TicketOperation = std::function<QCoro::Task<>(ApiService&, qint64 ticketId)>;
-    QCoro::Task<> runTicketAction(TicketOperation operation);
+    // Asks `title` with "Cancelar" and `confirmText`; true when confirmed and the same ticket
+    // is still on screen.
+    QCoro::Task<bool> confirmed(QString title, QString text, QString confirmText,
+                                bool destructive = false);
+    // Awaits a workflow operation already sent: on success the inbox reloads (changed()) and a
+    // page of its own closes (closeRequested()); a failure shows the error dialog.
+    QCoro::Task<> endTicketAction(QCoro::Task<> operation);
     void setSavingObservations(bool saving);
     void setLoading(bool loading);
     // After the list changed: the jump to the end when the list was empty or the view is near

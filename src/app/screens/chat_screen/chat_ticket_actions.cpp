@@ -1,12 +1,12 @@
 // ChatScreenState: the ticket's workflow: accept, reject, close, return to the queue and
-// transfer. Each asks what it needs, sends one operation, and ends the same way: the inbox
-// reloads (changed()) and a page of its own closes; a failure shows the error dialog and changes
-// nothing.
+// transfer. Each asks what it needs, sends one operation, and ends the same way
+// (endTicketAction): the inbox reloads (changed()) and a page of its own closes; a failure shows
+// the error dialog and changes nothing.
 #include "screens/chat_screen/chat_screen_state.h"
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "screens/chat_screen/failure_text.h"
 
 #include <QJsonDocument>
 
@@ -42,39 +42,35 @@ QString attendantNameOf(const AttendantEntry& entry) {
 
 }  // namespace
 
-void ChatScreenState::finishTicketAction() {
+QCoro::Task<bool> ChatScreenState::confirmed(QString title, QString text, QString confirmText,
+                                             bool destructive) {
     QPointer self(this);
+    const quint64 session = m_session;
+    QString cancelText = tr("Cancelar");
+    const bool yes = co_await m_dialogs.confirm(std::move(title), std::move(text),
+                                                std::move(confirmText), std::move(cancelText),
+                                                destructive);
+    co_return yes && self && session == m_session;
+}
+
+QCoro::Task<> ChatScreenState::endTicketAction(QCoro::Task<> operation) {
+    QPointer self(this);
+    const quint64 session = m_session;
+    std::optional<QString> failure = co_await failureOf(std::move(operation));
+    // The screen went away, or shows another ticket now: the inbox's own poll tells the rest.
+    if (!self || session != m_session) co_return;
+    if (failure) {
+        co_await snack(std::move(*failure));
+        co_return;
+    }
     Q_EMIT changed();
     if (self && !m_embedded) Q_EMIT closeRequested();
 }
 
-QCoro::Task<> ChatScreenState::runTicketAction(TicketOperation operation) {
-    QPointer self(this);
-    const quint64 session = m_session;
-    const qint64 ticketId = m_ticket.id;
-    QString failure;
-    bool failed = false;
-    try {
-        co_await operation(m_auth.api(), ticketId);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
-    // The screen went away, or shows another ticket now: the inbox's own poll tells the rest.
-    if (!self || session != m_session) co_return;
-    if (failed) {
-        co_await snack(std::move(failure));
-        co_return;
-    }
-    finishTicketAction();
-}
-
 QCoro::Task<> ChatScreenState::accept() {
     if (!m_hasTicket) co_return;
-    TicketOperation operation = [](ApiService& api, qint64 id) -> QCoro::Task<> {
-        co_await api.acceptTicket(id);
-    };
-    co_await runTicketAction(std::move(operation));
+    auto accepting = m_auth.api().acceptTicket(m_ticket.id);
+    co_await endTicketAction(std::move(accepting));
 }
 
 QCoro::Task<> ChatScreenState::reject() {
@@ -85,48 +81,33 @@ QCoro::Task<> ChatScreenState::reject() {
     QString text = tr("Deseja rejeitar este atendimento? Você pode enviar a mensagem padrão de "
                       "conclusão ou cancelar sem enviar mensagem.");
     QStringList choices{tr("Cancelar"), tr("Sem mensagem"), tr("Enviar mensagem")};
-    const int choice =
-        co_await m_dialogs.choose(std::move(title), std::move(text), std::move(choices), 2);
+    const int withMessage = 2;
+    const int choice = co_await m_dialogs.choose(std::move(title), std::move(text),
+                                                 std::move(choices), withMessage);
+    // -1: dismissed; 0: "Cancelar".
     if (choice <= 0 || !self || session != m_session) co_return;
-    const bool sendMessage = choice == 2;
-    TicketOperation operation = [sendMessage](ApiService& api, qint64 id) -> QCoro::Task<> {
-        co_await api.rejectTicket(id, sendMessage);
-    };
-    co_await runTicketAction(std::move(operation));
+    auto rejecting = m_auth.api().rejectTicket(m_ticket.id, choice == withMessage);
+    co_await endTicketAction(std::move(rejecting));
 }
 
 QCoro::Task<> ChatScreenState::close() {
     if (!m_hasTicket) co_return;
-    QPointer self(this);
-    const quint64 session = m_session;
     QString title = tr("Finalizar");
     QString text = tr("Finalizar e concluir este ticket?");
     QString confirmText = tr("Finalizar");
-    QString cancelText = tr("Cancelar");
-    const bool yes = co_await m_dialogs.confirm(std::move(title), std::move(text),
-                                                std::move(confirmText), std::move(cancelText));
-    if (!yes || !self || session != m_session) co_return;
-    TicketOperation operation = [](ApiService& api, qint64 id) -> QCoro::Task<> {
-        co_await api.closeTicket(id);
-    };
-    co_await runTicketAction(std::move(operation));
+    if (!co_await confirmed(std::move(title), std::move(text), std::move(confirmText))) co_return;
+    auto closing = m_auth.api().closeTicket(m_ticket.id);
+    co_await endTicketAction(std::move(closing));
 }
 
 QCoro::Task<> ChatScreenState::returnToQueue() {
     if (!m_hasTicket) co_return;
-    QPointer self(this);
-    const quint64 session = m_session;
     QString title = tr("Voltar para a fila");
     QString text = tr("Devolver este ticket para a fila de espera?");
     QString confirmText = tr("Voltar");
-    QString cancelText = tr("Cancelar");
-    const bool yes = co_await m_dialogs.confirm(std::move(title), std::move(text),
-                                                std::move(confirmText), std::move(cancelText));
-    if (!yes || !self || session != m_session) co_return;
-    TicketOperation operation = [](ApiService& api, qint64 id) -> QCoro::Task<> {
-        co_await api.returnToQueue(id);
-    };
-    co_await runTicketAction(std::move(operation));
+    if (!co_await confirmed(std::move(title), std::move(text), std::move(confirmText))) co_return;
+    auto returning = m_auth.api().returnToQueue(m_ticket.id);
+    co_await endTicketAction(std::move(returning));
 }
 
 QCoro::Task<> ChatScreenState::transfer() {
@@ -135,17 +116,11 @@ QCoro::Task<> ChatScreenState::transfer() {
     const quint64 session = m_session;
 
     QList<AttendantEntry> entries;
-    QString failure;
-    bool failed = false;
-    try {
-        entries = co_await m_auth.api().attendants();
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
+    auto loading = m_auth.api().attendants();
+    std::optional<QString> failure = co_await failureOf(std::move(loading), entries);
     if (!self || session != m_session) co_return;
-    if (failed) {
-        co_await snack(std::move(failure));
+    if (failure) {
+        co_await snack(std::move(*failure));
         co_return;
     }
     if (entries.isEmpty()) {
@@ -163,13 +138,9 @@ QCoro::Task<> ChatScreenState::transfer() {
         co_await m_dialogs.askTransfer(std::move(title), std::move(options), preselected);
     if (!answer || !answer->userId || !self || session != m_session) co_return;
 
-    const qint64 userId = *answer->userId;
-    const QString message = answer->message;
-    TicketOperation operation = [userId, message](ApiService& api, qint64 id) -> QCoro::Task<> {
-        QString text = message;
-        co_await api.transferTicket(id, userId, std::move(text));
-    };
-    co_await runTicketAction(std::move(operation));
+    QString message = answer->message;
+    auto transferring = m_auth.api().transferTicket(m_ticket.id, *answer->userId, std::move(message));
+    co_await endTicketAction(std::move(transferring));
 }
 
 void ChatScreenState::startTicketAction(const QString& action) {

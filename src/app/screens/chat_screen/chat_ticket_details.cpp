@@ -6,7 +6,7 @@
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "screens/chat_screen/failure_text.h"
 #include "screens/chat_screen/draft_store.h"
 #include "text_helpers.h"
 
@@ -75,15 +75,10 @@ QCoro::Task<> ChatScreenState::saveObservations() {
     Dialogs& dialogs = m_dialogs;
     setSavingObservations(true);
 
-    QString failure;
-    bool failed = false;
-    try {
-        QString sent = text;
-        co_await m_auth.api().updateObservations(ticketId, std::move(sent));
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
+    QString sent = text;
+    auto saving = m_auth.api().updateObservations(ticketId, std::move(sent));
+    std::optional<QString> failure = co_await failureOf(std::move(saving));
+    const bool failed = failure.has_value();
 
     const bool here = self && session == m_session;
     if (here) {
@@ -96,13 +91,13 @@ QCoro::Task<> ChatScreenState::saveObservations() {
 
     if (failed) {
         if (here && m_ticketInfoShown) {
-            co_await snack(std::move(failure));
+            co_await snack(std::move(*failure));
         } else {
             // Nothing on screen tells which ticket this was about any more.
             QString message =
                 tr("As observações do atendimento de %1 não foram salvas; o texto digitado foi "
                    "mantido.\n\n%2")
-                    .arg(contactName, failure);
+                    .arg(contactName, *failure);
             co_await dialogs.showAppErrorDialog(std::move(message));
         }
         co_return;
