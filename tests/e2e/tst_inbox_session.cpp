@@ -1,8 +1,10 @@
 // The inbox against the demo server: the open tab and the counters, a change on the server
 // reaching the list in one silent load as one move (no reset), the queue order changed from a
-// row's arrow, the search, and "Sair" back to the sign-in screen.
+// row's arrow, the search, and "Sair" back to the sign-in screen; a queued ticket accepted from
+// the conversation beside the list leaving the queue at once for "Atendimento".
 
 #include "app_fixture.h"
+#include "screens/chat_screen/chat_screen_state.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "tst_devserver_harness.h"
 #include "wait_for.h"
@@ -88,6 +90,44 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(signOut, "clicked");
         QTRY_VERIFY(app.find(QStringLiteral("emailField")));
         QVERIFY(!app.auth().isLoggedIn());
+    }
+
+    void acceptFromTheSidePane() {
+        AppFixture app(m_server.origin);
+        QQuickWindow* window = app.loadRoot();
+        QVERIFY(window);
+        AppUser user = waitOrThrow(app.auth().api().login(QString::fromLatin1(kDemoEmail),
+                                                          QString::fromLatin1(kDemoPassword)));
+        waitOrThrow(app.auth().onLogin(user));
+        HomeScreenState* home = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((home = window->findChild<HomeScreenState*>()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+        QVERIFY(home->twoPane());
+        home->changeStatus(QStringLiteral("queue"));
+        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+        QVERIFY(home->allTickets().rowCount() >= 1);
+        const qint64 id = home->allTickets().ticketAt(0).id;
+        const int queued = home->count(QStringLiteral("queue"));
+        const int open = home->count(QStringLiteral("open"));
+
+        home->openTicket(id);
+        ChatScreenState* chat = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chat = window->findChild<ChatScreenState*>()) && chat->ticketId() == id
+                                     && !chat->loading(), 10000);
+        QVERIFY(chat->viewOnly());
+        // "Aceitar atendimento" in the conversation's header.
+        QQuickItem* accept = findItem(window->contentItem(), QStringLiteral("acceptButton"));
+        QVERIFY(accept);
+        QMetaObject::invokeMethod(accept, "clicked");
+
+        // The inbox follows at once: the ticket leaves the queue and the side pane.
+        QTRY_VERIFY_WITH_TIMEOUT(home->count(QStringLiteral("queue")) == queued - 1, 2500);
+        QCOMPARE(home->count(QStringLiteral("open")), open + 1);
+        QCOMPARE(home->allTickets().rowOf(id), -1);
+        QVERIFY(!home->hasSelection());
+        home->changeStatus(QStringLiteral("open"));
+        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+        QVERIFY(home->allTickets().rowOf(id) >= 0);
     }
 };
 
