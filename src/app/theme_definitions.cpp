@@ -46,6 +46,8 @@ ThemeDefinition generated(bool dark) {
     // The brand's dark green would vanish on the dark theme's surfaces: the bright one shows.
     set(theme, QStringLiteral("focus"), dark ? QColor::fromRgba(kBrightGreen)
                                              : theme.color(QStringLiteral("primary")));
+    // The text of text-only buttons ("Cancelar" in a dialog): the same reasoning.
+    set(theme, QStringLiteral("textAction"), theme.color(QStringLiteral("focus")));
     theme.fieldRadius = 10;
     addBrand(theme);
     return theme;
@@ -125,6 +127,7 @@ ThemeDefinition highContrastTheme() {
         {QStringLiteral("fieldFocusBorder"), yellow},
         {QStringLiteral("divider"), white},
         {QStringLiteral("focus"), yellow},
+        {QStringLiteral("textAction"), yellow},
     };
     theme.colors = fixed;
     theme.fieldRadius = 8;

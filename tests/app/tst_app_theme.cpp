@@ -59,6 +59,9 @@ private Q_SLOTS:
         QTest::newRow("hc focus") << "hc" << "focus" << QRgb(0xFFFFEB3B);
         QTest::newRow("dark focus") << "dark" << "focus" << QRgb(0xFF25D366);
         QTest::newRow("light focus") << "light" << "focus" << QRgb(0xFF075E54);
+        QTest::newRow("dark text button") << "dark" << "textAction" << QRgb(0xFF25D366);
+        QTest::newRow("light text button") << "light" << "textAction" << QRgb(0xFF075E54);
+        QTest::newRow("hc text button") << "hc" << "textAction" << QRgb(0xFFFFEB3B);
         QTest::newRow("hc field border") << "hc" << "fieldBorder" << QRgb(0xFFFFFFFF);
         QTest::newRow("hc focused field border") << "hc" << "fieldFocusBorder" << QRgb(0xFFFFEB3B);
     }

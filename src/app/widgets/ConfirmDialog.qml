@@ -27,7 +27,6 @@ ModalDialog {
                 objectName: "cancelButton"
                 flat: true
                 text: dialog.requestOptions.cancelText ?? qsTr("Cancelar")
-                fillColor: Theme.colors.primary
                 onClicked: dialog.close()
             }
             FilledButton {

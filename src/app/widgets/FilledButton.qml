@@ -7,8 +7,8 @@ import Kovalinth
 
 // The program's rounded filled button: a label with an optional icon before it, a progress ring
 // in place of the label while `busy`, and the shared focus ring. `flat` (the template's own
-// property, final in Qt 6) draws the text alone, in `fillColor`, for the lesser buttons of a
-// dialog.
+// property, final in Qt 6) draws the text alone, in `flatColor` (a tone that reads on every
+// theme's surfaces), for the lesser buttons of a dialog.
 T.Button {
     id: button
 
@@ -16,6 +16,7 @@ T.Button {
     property bool busy: false
     property color fillColor: Theme.colors.primary
     property color textColor: Theme.colors.onPrimary
+    property color flatColor: Theme.colors.textAction
     property real radius: height / 2
     property int fontSize: 14
 
@@ -30,8 +31,8 @@ T.Button {
     background: Rectangle {
         radius: button.radius
         color: !button.flat ? button.fillColor
-               : button.hovered || button.down ? Qt.rgba(button.fillColor.r, button.fillColor.g,
-                                                         button.fillColor.b, 0.12)
+               : button.hovered || button.down ? Qt.rgba(button.flatColor.r, button.flatColor.g,
+                                                         button.flatColor.b, 0.12)
                                                : "transparent"
         opacity: !button.enabled && !button.busy ? 0.5 : button.down && !button.flat ? 0.85 : 1
 
@@ -50,11 +51,11 @@ T.Button {
                 visible: button.iconName.length > 0
                 name: button.iconName
                 size: 18
-                color: button.flat ? button.fillColor : button.textColor
+                color: button.flat ? button.flatColor : button.textColor
             }
             Label {
                 text: button.text
-                color: button.flat ? button.fillColor : button.textColor
+                color: button.flat ? button.flatColor : button.textColor
                 font.pixelSize: button.fontSize
                 font.weight: button.flat ? Font.Medium : Font.DemiBold
             }
