@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "screens/chat_screen/failure_text.h"
 #include "screens/chat_screen/forward_target_model.h"
+#include "ticket_reading.h"
 
 namespace {
 
@@ -118,9 +119,13 @@ QCoro::Task<> ChatScreenState::forwardMessage(Message message) {
     const qint64 ticketId = m_ticket.id;
     ApiService& api = m_auth.api();
 
+    // Read off the interface's thread: an attendant may have thousands of open tickets.
     QList<Ticket> open;
     QString status = QStringLiteral("open");
-    auto loading = api.tickets(std::move(status));
+    auto loading = [](ApiService& api, QString status) -> QCoro::Task<QList<Ticket>> {
+        HttpResponse answer = co_await api.ticketsAnswer(std::move(status));
+        co_return co_await readTickets(std::move(answer));
+    }(api, std::move(status));
     std::optional<QString> failure = co_await failureOf(std::move(loading), open);
     if (!self || session != m_session) co_return;
     if (failure) {

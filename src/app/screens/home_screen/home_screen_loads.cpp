@@ -5,55 +5,14 @@
 #include "auth_state.h"
 #include "dialogs.h"
 #include "errors.h"
+#include "ticket_reading.h"
 
-#include <QCoroFuture>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <exception>
-#include <memory>
 
 Q_LOGGING_CATEGORY(lcInbox, "kovalinth.inbox")
-
-namespace {
-
-// Answers up to this size are read on the spot; larger ones on a worker thread, so that a poll
-// of a long tab does not hold the interface for the time of the reading.
-constexpr qsizetype kReadOnTheSpot = 64 * 1024;
-
-struct ReadTickets {
-    QList<Ticket> tickets;
-    std::exception_ptr error;
-};
-
-QFuture<ReadTickets> readOnWorker(HttpResponse answer) {
-    auto promise = std::make_shared<QPromise<ReadTickets>>();
-    QFuture<ReadTickets> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, answer = std::move(answer)] {
-        ReadTickets result;
-        try {
-            result.tickets = ApiService::ticketsFrom(answer);
-        } catch (...) {
-            result.error = std::current_exception();
-        }
-        promise->addResult(std::move(result));
-        promise->finish();
-    });
-    return future;
-}
-
-}  // namespace
-
-QCoro::Task<QList<Ticket>> HomeScreenState::readTickets(HttpResponse answer) {
-    if (answer.body.size() <= kReadOnTheSpot) co_return ApiService::ticketsFrom(answer);
-    QFuture<ReadTickets> future = readOnWorker(std::move(answer));
-    ReadTickets read = co_await future;
-    if (read.error) std::rethrow_exception(read.error);
-    co_return std::move(read.tickets);
-}
 
 QCoro::Task<> HomeScreenState::load(bool silent) {
     QPointer<HomeScreenState> self(this);

@@ -136,8 +136,6 @@ Q_SIGNALS:
 private:
     enum class Move { Up, Down };
     QCoro::Task<> move(Move direction, Ticket ticket);
-    // Reads a tickets answer; large ones on a worker thread. Throws what reading throws.
-    static QCoro::Task<QList<Ticket>> readTickets(HttpResponse answer);
     // Applies one load's results; `fresh` is empty when the answer equals the applied one.
     void apply(const QString& status, std::optional<QList<Ticket>> fresh, const TicketStats& stats,
                const HttpResponse& answer);
