@@ -94,7 +94,11 @@ Popup {
                 contentItem: Text {
                     text: reaction.modelData
                     textFormat: Text.PlainText
+                    // The colour emoji font by name: left to fallback, the text font's own
+                    // monochrome faces win for some of them (the heart, the faces).
+                    font.family: Qt.platform.os === "windows" ? "Segoe UI Emoji" : "Noto Color Emoji"
                     font.pixelSize: 24
+                    color: Theme.colors.onSurface
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
