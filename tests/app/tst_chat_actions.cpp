@@ -606,6 +606,33 @@ private Q_SLOTS:
         QCOMPARE(again->observations(), QStringLiteral("não perder isto"));
     }
 
+    // The inbox's records learn of a save only at its next load: a conversation reopened on a
+    // record from before the save shows the saved text, a newer record wins.
+    void savedObservationsOutliveAStaleRecord_data() {
+        QTest::addColumn<QString>("record");  // the reopened ticket's observations
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("record from before the save") << "antiga" << "nova";
+        QTest::newRow("record caught up") << "nova" << "nova";
+        QTest::newRow("changed since by someone else") << "de outra pessoa" << "de outra pessoa";
+    }
+    void savedObservationsOutliveAStaleRecord() {
+        QFETCH(QString, record);
+        QFETCH(QString, shown);
+        m_rig->routes["PUT /api/tickets/5/observations"] = kNoContent;
+        Ticket ticket = ticketOf(5);
+        ticket.observations = QStringLiteral("antiga");
+        auto state = openState(ticket);
+        state->setObservations(QStringLiteral("nova"));
+        waitOrThrow(state->saveObservations());
+        state.reset();
+        ticket.observations = record;
+        state = openState(ticket);
+        QCOMPARE(state->observations(), shown);
+        // What shows is what the server holds: leaving keeps nothing aside.
+        state.reset();
+        QVERIFY(!m_rig->drafts.observations(5));
+    }
+
     void unsavedObservationsStayWithTheirTicket() {
         Ticket five = ticketOf(5);
         five.observations = QStringLiteral("guardada");

@@ -61,7 +61,8 @@ void ChatScreenState::openTicket() {
     m_composer.setSending(false);
     m_composer.setDraft(m_drafts ? m_drafts->open(m_ticket.id, &m_composer) : ComposerDraft());
     m_reloadWanted = false;
-    m_savedObservations = m_ticket.observations.value_or(QString());
+    const QString record = m_ticket.observations.value_or(QString());
+    m_savedObservations = m_drafts ? m_drafts->observationsOnServer(m_ticket.id, record) : record;
     const std::optional<QString> kept =
         m_drafts ? m_drafts->observations(m_ticket.id) : std::nullopt;
     setObservations(kept.value_or(m_savedObservations));

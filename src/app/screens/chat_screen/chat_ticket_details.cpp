@@ -71,6 +71,7 @@ QCoro::Task<> ChatScreenState::saveObservations() {
     const qint64 ticketId = m_ticket.id;
     const QString contactName = shownName();
     const QString text = m_observations;
+    const QString recordBefore = m_ticket.observations.value_or(QString());
     QPointer<DraftStore> drafts = m_drafts;
     Dialogs& dialogs = m_dialogs;
     setSavingObservations(true);
@@ -81,6 +82,7 @@ QCoro::Task<> ChatScreenState::saveObservations() {
     const bool failed = failure.has_value();
 
     const bool here = self && session == m_session;
+    if (!failed && drafts) drafts->noteObservationsSaved(ticketId, recordBefore, text);
     if (here) {
         setSavingObservations(false);
         if (!failed) m_savedObservations = text;

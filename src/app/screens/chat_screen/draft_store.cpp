@@ -65,7 +65,23 @@ std::optional<QString> DraftStore::observations(qint64 ticketId) const {
     return *found;
 }
 
+void DraftStore::noteObservationsSaved(qint64 ticketId, const QString& recordBefore,
+                                       const QString& saved) {
+    if (m_signedOut) return;
+    m_savedObservations.insert(ticketId, {recordBefore, saved});
+}
+
+QString DraftStore::observationsOnServer(qint64 ticketId, const QString& record) {
+    const auto found = m_savedObservations.constFind(ticketId);
+    if (found == m_savedObservations.constEnd()) return record;
+    if (found->recordBefore == record) return found->saved;
+    // The record has moved on since (the save itself, or a later change): it is the truth now.
+    m_savedObservations.erase(found);
+    return record;
+}
+
 void DraftStore::clear() {
     m_drafts.clear();
     m_observations.clear();
+    m_savedObservations.clear();
 }

@@ -11,7 +11,9 @@
 // draft; never to another ticket.
 //
 // Each ticket's observations (its internal notes) typed and not saved are kept here as well, so
-// leaving a conversation, or a save that fails after it was left, loses none of them.
+// leaving a conversation, or a save that fails after it was left, loses none of them. So is what
+// a save put on the server, until the ticket records the inbox hands over catch up with it: a
+// conversation reopened on a record from before the save must not show the old notes.
 
 #include "screens/chat_screen/composer_draft.h"
 #include "program_instance.h"
@@ -48,6 +50,12 @@ public:
     void keepObservations(qint64 ticketId, const QString& text);
     void forgetObservations(qint64 ticketId);
     [[nodiscard]] std::optional<QString> observations(qint64 ticketId) const;
+    // A save stored `saved` while the ticket's record said `recordBefore`.
+    void noteObservationsSaved(qint64 ticketId, const QString& recordBefore, const QString& saved);
+    // What the server holds as far as this session knows, for a ticket whose record says
+    // `record`: the last save while the record still says what it said before that save, else
+    // the record.
+    [[nodiscard]] QString observationsOnServer(qint64 ticketId, const QString& record);
 
     // Every stored draft goes (their pasted files with them), and every kept observation.
     void clear();
@@ -61,5 +69,10 @@ private:
     QHash<qint64, ComposerDraft> m_drafts;
     QHash<qint64, QPointer<ComposerState>> m_holders;
     QHash<qint64, QString> m_observations;
+    struct SavedObservations {
+        QString recordBefore;
+        QString saved;
+    };
+    QHash<qint64, SavedObservations> m_savedObservations;
     bool m_signedOut = false;
 };
