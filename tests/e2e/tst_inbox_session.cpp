@@ -28,6 +28,15 @@ class TestInboxSession : public QObject {
         return nullptr;
     }
 
+    // Signs the demo attendant in; `home` is the inbox once its first load is over.
+    static void signIn(AppFixture& app, QQuickWindow* window, HomeScreenState*& home) {
+        AppUser user = waitOrThrow(app.auth().api().login(QString::fromLatin1(kDemoEmail),
+                                                          QString::fromLatin1(kDemoPassword)));
+        waitOrThrow(app.auth().onLogin(user));
+        QTRY_VERIFY_WITH_TIMEOUT((home = window->findChild<HomeScreenState*>()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -39,12 +48,9 @@ private Q_SLOTS:
         QQuickWindow* window = app.loadRoot();
         QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(app.find(QStringLiteral("emailField")), 10000);
-        AppUser user = waitOrThrow(app.auth().api().login(QString::fromLatin1(kDemoEmail),
-                                                          QString::fromLatin1(kDemoPassword)));
-        waitOrThrow(app.auth().onLogin(user));
         HomeScreenState* home = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((home = window->findChild<HomeScreenState*>()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+        signIn(app, window, home);
+        QVERIFY(home);
         QCOMPARE(home->listArea(), HomeScreenState::TicketsArea);
 
         // The counters are the server's.
@@ -96,12 +102,9 @@ private Q_SLOTS:
         AppFixture app(m_server.origin);
         QQuickWindow* window = app.loadRoot();
         QVERIFY(window);
-        AppUser user = waitOrThrow(app.auth().api().login(QString::fromLatin1(kDemoEmail),
-                                                          QString::fromLatin1(kDemoPassword)));
-        waitOrThrow(app.auth().onLogin(user));
         HomeScreenState* home = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((home = window->findChild<HomeScreenState*>()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
+        signIn(app, window, home);
+        QVERIFY(home);
         QVERIFY(home->twoPane());
         home->changeStatus(QStringLiteral("queue"));
         QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
