@@ -121,10 +121,7 @@ QCoro::Task<std::optional<TransferAnswer>> Dialogs::askTransfer(QString title,
     QVariantMap options{{QStringLiteral("attendants"), items},
                         {QStringLiteral("selected"), selected ? QVariant(*selected) : QVariant()}};
     DialogRequest request{0, TransferDialog, std::move(title), {}, std::move(options)};
-    QVariant answer = co_await present(std::move(request));
-    // QML hands a JavaScript object over wrapped in a QJSValue.
-    if (answer.metaType() == QMetaType::fromType<QJSValue>())
-        answer = answer.value<QJSValue>().toVariant();
+    const QVariant answer = co_await present(std::move(request));
     if (answer.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
     const QVariantMap result = answer.toMap();
     TransferAnswer out;
@@ -146,7 +143,11 @@ void Dialogs::finish(int id, const QVariant& result) {
     const QPointer<PendingDialog> pending = m_pending.take(id);
     if (!pending) return;
     pending->done = true;
-    pending->result = result;
+    // QML hands a JavaScript object ({"entry": ...}) over wrapped in a QJSValue; every kind
+    // reads plain variants.
+    pending->result = result.metaType() == QMetaType::fromType<QJSValue>()
+                          ? result.value<QJSValue>().toVariant()
+                          : result;
     Q_EMIT pending->finished();
 }
 

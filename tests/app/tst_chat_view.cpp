@@ -6,6 +6,7 @@
 // a page that closes itself after a workflow action.
 #include "app_fixture.h"
 #include "chat_rig.h"
+#include "quick_items.h"
 #include "screens/chat_screen/chat_screen_state.h"
 
 #include <QQmlComponent>
@@ -81,31 +82,12 @@ class TestChatView : public QObject {
     QQuickItem* m_screen = nullptr;
 
     ChatScreenState* state() { return m_screen->findChild<ChatScreenState*>(QStringLiteral("chatState")); }
-    // Delegates and loaded items hang in the visual tree, not always among QObject children.
-    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
-        for (QQuickItem* child : from->childItems()) {
-            if (child->objectName() == name) out.append(child);
-            collect(child, name, out);
-        }
-    }
-    QList<QQuickItem*> items(const QString& name) {
-        QList<QQuickItem*> out;
-        collect(m_screen, name, out);
-        return out;
-    }
+    QList<QQuickItem*> items(const QString& name) { return itemsNamed(m_screen, name); }
     QQuickItem* item(const QString& name) { return items(name).value(0); }
     // Anywhere in the window, popups included.
-    QQuickItem* inWindow(const QString& name) {
-        QList<QQuickItem*> out;
-        collect(m_window->contentItem(), name, out);
-        return out.value(0);
-    }
+    QQuickItem* inWindow(const QString& name) { return itemsNamed(m_window->contentItem(), name).value(0); }
     QQuickItem* list() { return item(QStringLiteral("messageList")); }
-    QList<QQuickItem*> inWindowAll(const QString& name) {
-        QList<QQuickItem*> out;
-        collect(m_window->contentItem(), name, out);
-        return out;
-    }
+    QList<QQuickItem*> inWindowAll(const QString& name) { return itemsNamed(m_window->contentItem(), name); }
     void click(QQuickItem* it) {
         QVERIFY(it && it->isVisible());
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, sceneRect(it).center().toPoint());
@@ -492,8 +474,7 @@ private Q_SLOTS:
         QVERIFY(page);
         QTRY_COMPARE(stack->property("depth").toInt(), 2);
         QSignalSpy changed(page, SIGNAL(changed()));
-        QList<QQuickItem*> accept;
-        collect(page, QStringLiteral("acceptButton"), accept);
+        const QList<QQuickItem*> accept = itemsNamed(page, QStringLiteral("acceptButton"));
         QVERIFY(!accept.isEmpty());
         QTRY_VERIFY(!stack->property("busy").toBool());
         QMetaObject::invokeMethod(accept[0], "clicked");

@@ -4,6 +4,7 @@
 // buttons, the row picker over a long model, and the transfer form.
 
 #include "app_fixture.h"
+#include "quick_items.h"
 #include "errors.h"
 
 #include <QAbstractListModel>
@@ -48,22 +49,10 @@ class TestDialogViews : public QObject {
     QQuickItem* item(const char* name) { return m_app->find(QString::fromLatin1(name)); }
 
     // Items made by a Repeater are found through the visual tree only.
-    static QQuickItem* visualItem(QQuickItem* root, const QString& name) {
-        if (root->objectName() == name) return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = visualItem(child, name)) return found;
-        return nullptr;
-    }
     QQuickItem* choice(int index) {
-        return visualItem(m_window->contentItem(), QStringLiteral("choice%1").arg(index));
+        return itemNamed(m_window->contentItem(), QStringLiteral("choice%1").arg(index));
     }
-    QQuickItem* anywhere(const QString& name) { return visualItem(m_window->contentItem(), name); }
-    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
-        for (QQuickItem* child : from->childItems()) {
-            if (child->objectName() == name) out.append(child);
-            collect(child, name, out);
-        }
-    }
+    QQuickItem* anywhere(const QString& name) { return itemNamed(m_window->contentItem(), name); }
     QRectF sceneRect(QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); }
     // Done with its opening animation (the dialogs grow and fade in).
     static bool settled(QQuickItem* it) {
@@ -240,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(list->property("count").toInt(), 5000);
         QVERIFY(list->height() < m_window->height());
         QList<QQuickItem*> built;
-        QTRY_VERIFY((built.clear(), collect(list, QStringLiteral("pickerRow"), built), built.size() > 3));
+        QTRY_VERIFY((built = itemsNamed(list, QStringLiteral("pickerRow"))).size() > 3);
         QVERIFY2(built.size() < 60, qPrintable(QStringLiteral("%1 rows, %2 px").arg(built.size()).arg(list->height())));
 
         if (how == QLatin1String("click")) {

@@ -3,6 +3,7 @@
 // each side of 900 pixels, the pages pushed over the inbox, and the keyboard.
 
 #include "app_fixture.h"
+#include "quick_items.h"
 #include "scripted_server.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "wait_for.h"
@@ -38,14 +39,7 @@ class TestHomeView : public QObject {
     bool m_failTickets = false;
 
     // By object name among the window's items (delegates have no QObject parent to search).
-    QQuickItem* item(const QString& name) { return findItem(m_window->contentItem(), name); }
-    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
-        if (!from) return nullptr;
-        if (from->objectName() == name) return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = findItem(child, name)) return found;
-        return nullptr;
-    }
+    QQuickItem* item(const QString& name) { return itemNamed(m_window->contentItem(), name); }
     HomeScreenState* state() { return m_window->findChild<HomeScreenState*>(); }
 
     int ticketRequests() const {
@@ -67,7 +61,7 @@ class TestHomeView : public QObject {
     QQuickItem* childNamed(QQuickItem* parent, const QString& name) {
         if (!parent) return nullptr;
         for (QQuickItem* child : parent->childItems())
-            if (QQuickItem* found = findItem(child, name)) return found;
+            if (QQuickItem* found = itemNamed(child, name)) return found;
         return nullptr;
     }
     void click(QQuickItem* target) {

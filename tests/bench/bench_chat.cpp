@@ -12,6 +12,7 @@
 #include "app_context.h"
 #include "auth_state.h"
 #include "screens/chat_screen/chat_screen_state.h"
+#include "spin.h"
 
 #include <httplib.h>
 
@@ -61,32 +62,6 @@ double privateMb() {
         if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
             kb += line.simplified().split(' ').value(1).toDouble();
     return kb / 1024;
-}
-
-// Runs the event loop until `done` holds or `ms` pass; false on time-out.
-bool spinUntil(const std::function<bool()>& done, int ms) {
-    if (done()) return true;
-    // Sleeps in the event loop between checks: a busy loop would burn the very CPU time
-    // being measured.
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(10);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start();
-    deadline.start(ms);
-    loop.exec();
-    return done();
-}
-
-void spinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    spinUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
 }
 
 double median(std::vector<double> values) {

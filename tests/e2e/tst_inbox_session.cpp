@@ -4,6 +4,7 @@
 // the conversation beside the list leaving the queue at once for "Atendimento".
 
 #include "app_fixture.h"
+#include "quick_items.h"
 #include "screens/chat_screen/chat_screen_state.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "tst_devserver_harness.h"
@@ -20,13 +21,6 @@ class TestInboxSession : public QObject {
 
     DevServer m_server;
 
-    static QQuickItem* findItem(QQuickItem* from, const QString& name) {
-        if (!from) return nullptr;
-        if (from->objectName() == name) return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = findItem(child, name)) return found;
-        return nullptr;
-    }
 
     // Signs the demo attendant in; `home` is the inbox once its first load is over.
     static void signIn(AppFixture& app, QQuickWindow* window, HomeScreenState*& home) {
@@ -91,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(home->allTickets().ticketAt(0).id, second);
 
         // "Sair": back to the sign-in screen.
-        QQuickItem* signOut = findItem(window->contentItem(), QStringLiteral("signOutButton"));
+        QQuickItem* signOut = itemNamed(window->contentItem(), QStringLiteral("signOutButton"));
         QVERIFY(signOut);
         QMetaObject::invokeMethod(signOut, "clicked");
         QTRY_VERIFY(app.find(QStringLiteral("emailField")));
@@ -119,7 +113,7 @@ private Q_SLOTS:
                                      && !chat->loading(), 10000);
         QVERIFY(chat->viewOnly());
         // "Aceitar atendimento" in the conversation's header.
-        QQuickItem* accept = findItem(window->contentItem(), QStringLiteral("acceptButton"));
+        QQuickItem* accept = itemNamed(window->contentItem(), QStringLiteral("acceptButton"));
         QVERIFY(accept);
         QMetaObject::invokeMethod(accept, "clicked");
 

@@ -12,6 +12,7 @@
 #include "app_context.h"
 #include "auth_state.h"
 #include "screens/chat_screen/chat_screen_state.h"
+#include "spin.h"
 #include "preferences.h"
 
 #include <QCoroTask>
@@ -53,7 +54,7 @@ ApplicationWindow {
     Material.accent: Theme.highContrast ? Theme.colors.primary : Theme.colors.brightGreen
     Material.background: Theme.colors.pageBackground
     Material.foreground: Theme.colors.onSurface
-    FontLoader { source: "qrc:/fonts/MaterialIcons-Regular.ttf" }
+    FontLoader { source: "qrc:/fonts/MaterialIcons-Subset.ttf" }
     StackView {
         id: stack
         objectName: "stack"
@@ -62,31 +63,6 @@ ApplicationWindow {
     DialogHost {}
 }
 )";
-
-void spinFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool spinUntil(const std::function<bool()>& done, int ms) {
-    if (done()) return true;
-    // Sleeps in the event loop between checks: a busy loop would burn the very CPU time
-    // being measured.
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(10);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start();
-    deadline.start(ms);
-    loop.exec();
-    return done();
-}
 
 // Starts a flow that waits for a dialog, without waiting for it.
 void run(const std::function<QCoro::Task<>()>& flow) {

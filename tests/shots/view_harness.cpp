@@ -42,7 +42,7 @@ ApplicationWindow {
     Material.background: Theme.colors.pageBackground
     Material.foreground: Theme.colors.onSurface
     FontLoader {
-        source: "qrc:/fonts/MaterialIcons-Regular.ttf"
+        source: "qrc:/fonts/MaterialIcons-Subset.ttf"
     }
     StackView {
         anchors.fill: parent

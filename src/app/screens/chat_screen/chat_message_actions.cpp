@@ -4,7 +4,7 @@
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "screens/chat_screen/failure_text.h"
+#include "failure_text.h"
 #include "screens/chat_screen/forward_target_model.h"
 #include "ticket_reading.h"
 

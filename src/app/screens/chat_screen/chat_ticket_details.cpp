@@ -6,7 +6,7 @@
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "screens/chat_screen/failure_text.h"
+#include "failure_text.h"
 #include "screens/chat_screen/draft_store.h"
 #include "text_helpers.h"
 

@@ -2,7 +2,7 @@
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "failure_text.h"
 
 #include <QPointer>
 
@@ -162,24 +162,14 @@ QCoro::Task<> HomeScreenState::moveDownAsync(Ticket ticket) {
 
 QCoro::Task<> HomeScreenState::move(Move direction, Ticket ticket) {
     QPointer<HomeScreenState> self(this);
-    QString failure;
-    bool failed = false;
-    try {
-        // The server decides: the first ticket may be asked to go up, the last to go down.
-        if (direction == Move::Up)
-            co_await m_auth.api().moveUp(ticket.id);
-        else
-            co_await m_auth.api().moveDown(ticket.id);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    } catch (...) {
-        failed = true;
-    }
+    // The server decides: the first ticket may be asked to go up, the last to go down.
+    auto moving = direction == Move::Up ? m_auth.api().moveUp(ticket.id)
+                                        : m_auth.api().moveDown(ticket.id);
+    std::optional<QString> failure = co_await failureOf(std::move(moving));
     if (!self) co_return;
-    if (!failed) {
+    if (!failure) {
         co_await load(true);
         co_return;
     }
-    co_await m_dialogs.showAppErrorDialog(std::move(failure));
+    co_await m_dialogs.showAppErrorDialog(std::move(*failure));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // failureOf: awaits an operation and hands back what went wrong as the text the error dialog
-// shows, so the conversation's actions read "do it; if it failed, say so" without a try block
-// each. QCoro tasks start at once; the task's failure is rethrown here when it is awaited.
+// shows, so a screen's action reads "do it; if it failed, say so" without a try block each.
+// QCoro tasks start at once; the task's failure is rethrown here when it is awaited. A failure
+// that is not a std::exception gives an empty text (the dialog then says its generic one).
 
 #include "errors.h"
 
@@ -18,6 +19,8 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task) {
         co_await std::move(task);
     } catch (const std::exception& error) {
         co_return errorMessage(error);
+    } catch (...) {
+        co_return QString();
     }
     co_return std::nullopt;
 }
@@ -30,6 +33,8 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> task, T& result) {
         result = co_await std::move(task);
     } catch (const std::exception& error) {
         co_return errorMessage(error);
+    } catch (...) {
+        co_return QString();
     }
     co_return std::nullopt;
 }
