@@ -72,11 +72,3 @@ QString timeAgo(const std::optional<QDateTime>& moment, const QDateTime& now) {
     if (hours < 24) return QString::number(hours) + QLatin1Char('h');
     return QString::number(hours / 24) + QLatin1Char('d');
 }
-
-QString statusLabel(const QString& status) {
-    if (status == QLatin1String("pending")) return QStringLiteral("Aguardando");
-    if (status == QLatin1String("queue")) return QStringLiteral("Fila");
-    if (status == QLatin1String("open")) return QStringLiteral("Atendimento");
-    if (status == QLatin1String("closed")) return QStringLiteral("Fechado");
-    return status;
-}

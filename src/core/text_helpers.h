@@ -13,5 +13,3 @@
 // "agora", "5min", "3h", "2d"; "" for an absent moment. `now` is a parameter for tests.
 [[nodiscard]] QString timeAgo(const std::optional<QDateTime>& moment,
                               const QDateTime& now = QDateTime::currentDateTime());
-// The Portuguese label of a ticket status code; unknown codes come back unchanged.
-[[nodiscard]] QString statusLabel(const QString& status);

@@ -1,5 +1,6 @@
 // The shared text functions: media addresses, initials, elapsed time, status labels.
 #include "text_helpers.h"
+#include "ticket_status.h"
 
 #include <QTest>
 

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "screens/chat_screen/draft_store.h"
 #include "text_helpers.h"
+#include "ticket_status.h"
 
 ChatScreenState::ChatScreenState(QObject* parent)
     : ChatScreenState(*AuthState::instance(), *Dialogs::instance(), *DraftStore::instance(),
@@ -93,9 +94,7 @@ QString ChatScreenState::initials() const { return initialsOf(shownName()); }
 
 QString ChatScreenState::statusText() const { return statusLabel(m_ticket.status); }
 
-bool ChatScreenState::viewOnly() const {
-    return m_ticket.status == QLatin1String("pending") || m_ticket.status == QLatin1String("queue");
-}
+bool ChatScreenState::viewOnly() const { return isViewOnlyStatus(m_ticket.status); }
 
 bool ChatScreenState::open() const { return m_ticket.status == QLatin1String("open"); }
 

@@ -34,12 +34,7 @@ Rectangle {
         Row {
             id: tabs
             Repeater {
-                model: [
-                    { code: "open", label: qsTr("Atendimento"), icon: "support_agent" },
-                    { code: "queue", label: qsTr("Fila"), icon: "format_list_numbered" },
-                    { code: "pending", label: qsTr("Aguardando"), icon: "hourglass_empty" },
-                    { code: "closed", label: qsTr("Fechados"), icon: "check_circle_outline" }
-                ]
+                model: column.homeState.tabs
                 delegate: StatusTab {
                     required property var modelData
                     objectName: "statusTab_" + modelData.code

@@ -3,6 +3,7 @@
 #include "auth_state.h"
 #include "dialogs.h"
 #include "failure_text.h"
+#include "ticket_status.h"
 
 #include <QPointer>
 
@@ -65,19 +66,27 @@ QString HomeScreenState::emptyText() const {
 }
 
 int HomeScreenState::count(const QString& status) const {
-    if (!m_stats) return 0;
-    if (status == QLatin1String("open")) return int(m_stats->open);
-    if (status == QLatin1String("queue")) return int(m_stats->queue);
-    if (status == QLatin1String("pending")) return int(m_stats->pending);
-    if (status == QLatin1String("closed")) return int(m_stats->closed);
-    return 0;
+    return m_stats ? int(countOf(*m_stats, status)) : 0;
+}
+
+bool HomeScreenState::inQueue() const {
+    const TicketStatus* status = ticketStatusOf(m_status);
+    return status && status->inQueue;
 }
 
 QVariantMap HomeScreenState::counts() const {
     QVariantMap map;
-    for (const char* code : {"open", "queue", "pending", "closed"})
-        map.insert(QLatin1String(code), count(QLatin1String(code)));
+    for (const TicketStatus& status : ticketStatuses()) map.insert(status.code, count(status.code));
     return map;
+}
+
+QVariantList HomeScreenState::tabs() {
+    QVariantList tabs;
+    for (const TicketStatus& status : ticketStatuses())
+        tabs.append(QVariantMap{{QStringLiteral("code"), status.code},
+                                {QStringLiteral("label"), status.tabLabel},
+                                {QStringLiteral("icon"), status.icon}});
+    return tabs;
 }
 
 QVariant HomeScreenState::selectedTicket() const {

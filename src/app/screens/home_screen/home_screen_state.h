@@ -41,6 +41,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(ListArea listArea READ listArea NOTIFY listAreaChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY queryChanged)
     Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
+    // The tabs in order: {"code", "label", "icon"} of each ticket status.
+    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(qint64 selectedId READ selectedId NOTIFY selectionChanged)
     Q_PROPERTY(QVariant selectedTicket READ selectedTicket NOTIFY selectedTicketChanged)
@@ -70,7 +72,7 @@ public:
     [[nodiscard]] bool polling() const { return m_pollTimer.isActive(); }
 
     [[nodiscard]] const QString& status() const { return m_status; }
-    [[nodiscard]] bool inQueue() const { return m_status == QLatin1String("queue"); }
+    [[nodiscard]] bool inQueue() const;
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
     [[nodiscard]] const QString& query() const { return m_query; }
@@ -81,6 +83,7 @@ public:
     [[nodiscard]] ListArea listArea() const;
     [[nodiscard]] QString emptyText() const;
     [[nodiscard]] QVariantMap counts() const;
+    [[nodiscard]] static QVariantList tabs();
     [[nodiscard]] const std::optional<TicketStats>& stats() const { return m_stats; }
     [[nodiscard]] bool hasSelection() const { return m_selected.has_value(); }
     [[nodiscard]] qint64 selectedId() const { return m_selected ? m_selected->id : 0; }
