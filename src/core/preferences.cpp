@@ -46,14 +46,21 @@ std::optional<bool> Preferences::flag(const QString& key) {
 
 void Preferences::setText(const QString& key, const QString& value) {
     ensureLoaded();
-    m_values.insert(key, value);
-    save();
+    QJsonObject values = m_values;
+    values.insert(key, value);
+    store(std::move(values));
 }
 
 void Preferences::setFlag(const QString& key, bool value) {
     ensureLoaded();
-    m_values.insert(key, value);
-    save();
+    QJsonObject values = m_values;
+    values.insert(key, value);
+    store(std::move(values));
+}
+
+void Preferences::store(QJsonObject values) {
+    save(values);
+    m_values = std::move(values);
 }
 
 void Preferences::ensureLoaded() {
@@ -97,7 +104,7 @@ void Preferences::setAside() {
     }
 }
 
-void Preferences::save() {
+void Preferences::save(const QJsonObject& values) {
     const QString cannotSave = tr("Não foi possível gravar as preferências em %1: %2.");
     if (!m_blockedBy.isEmpty())
         throw FileError(cannotSave.arg(QDir::toNativeSeparators(m_path), m_blockedBy));
@@ -109,7 +116,7 @@ void Preferences::save() {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(cannotSave.arg(QDir::toNativeSeparators(m_path), fileFailureReason(file)));
-    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
     if (!file.commit())
         throw FileError(cannotSave.arg(QDir::toNativeSeparators(m_path), fileFailureReason(file)));
 }

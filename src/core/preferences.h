@@ -2,7 +2,8 @@
 // The per-user preferences: one JSON object in a file in the per-user config folder, loaded on
 // first use, answered from memory, written atomically (QSaveFile) on every change. A file that
 // cannot be read as a JSON object is set aside (renamed, never deleted) and defaults are used.
-// Keys in use: "app-theme" (text) and "startup_with_windows" (bool).
+// The program reads and writes its settings through the typed accessors, which name each key
+// once; text() and flag() are the file's general form.
 
 #include <QJsonObject>
 #include <QString>
@@ -18,16 +19,30 @@ public:
 
     [[nodiscard]] std::optional<QString> text(const QString& key);
     [[nodiscard]] std::optional<bool> flag(const QString& key);
-    // Throw FileError when the file cannot be written; the value in memory is kept then.
+    // Throw FileError when the file cannot be written; memory then keeps the value it had, so
+    // what is answered is always what the file holds.
     void setText(const QString& key, const QString& value);
     void setFlag(const QString& key, bool value);
+
+    // The colour theme chosen by the attendant ("dark", "light", "hc"), under "app-theme".
+    [[nodiscard]] std::optional<QString> theme() { return text(kThemeKey); }
+    void setTheme(const QString& code) { setText(kThemeKey, code); }
+    // Whether the program starts with the desktop session, under "startup_with_windows" (the
+    // name the Windows version gave it).
+    [[nodiscard]] std::optional<bool> startWithSystem() { return flag(kStartWithSystemKey); }
+    void setStartWithSystem(bool value) { setFlag(kStartWithSystemKey, value); }
+
+    static inline const QString kThemeKey = QStringLiteral("app-theme");
+    static inline const QString kStartWithSystemKey = QStringLiteral("startup_with_windows");
 
     // Set when a corrupt file was set aside at load: where it went. Empty otherwise.
     [[nodiscard]] const QString& setAsidePath() const { return m_setAsidePath; }
 
 private:
     void ensureLoaded();
-    void save();
+    // Writes `values` to the file; memory takes them only once they are there.
+    void store(QJsonObject values);
+    void save(const QJsonObject& values);
     void setAside();
 
     QString m_path;

@@ -219,7 +219,7 @@ private Q_SLOTS:
         LoginScreenState screen(rig.auth, dialogs);
         screen.setEmail(QStringLiteral("b@x.com"));
         screen.setPassword(QStringLiteral("pw"));
-        waitOrThrow(screen.loginAsync());
+        waitOrThrow(screen.login());
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Falha ao entrar"));
         QCOMPARE(shown[0].message, saveRefused);
@@ -239,7 +239,8 @@ private Q_SLOTS:
         QCOMPARE(reread.text(QStringLiteral("app-theme")), std::optional<QString>(QStringLiteral("hc")));
     }
 
-    void setThemeWriteFailureDoesNotAnnounce() {
+    // The file is written first: a failed write leaves the theme in use (default "dark").
+    void setThemeWriteFailureChangesNothing() {
         QTemporaryDir dir;
         // A folder where the file should be: the write fails.
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("preferences.json")));
@@ -248,7 +249,7 @@ private Q_SLOTS:
         AuthState auth(*api.api, preferences, [] { return QStringLiteral("light"); });
         QSignalSpy changed(&auth, &AuthState::changed);
         QVERIFY_THROWS_EXCEPTION(Failure, waitOrThrow(auth.setTheme(QStringLiteral("light"))));
-        QCOMPARE(auth.theme(), QStringLiteral("light"));
+        QCOMPARE(auth.theme(), QStringLiteral("dark"));
         QCOMPARE(changed.count(), 0);
     }
 };

@@ -312,13 +312,13 @@ private Q_SLOTS:
         rig.load();
         const int before = rig.ticketRequests();
         Ticket first = *rig.state->allTickets().ticket(1);
-        waitOrThrow(rig.state->moveUpAsync(first));  // the first may be asked to go up
+        waitOrThrow(rig.state->moveUp(first));  // the first may be asked to go up
         QCOMPARE(rig.ticketRequests(), before + 1);  // then a silent load
         QVERIFY(rig.shown.isEmpty());
         QVERIFY(!rig.state->loading());
 
         rig.world.moveStatus = 422;
-        waitOrThrow(rig.state->moveUpAsync(first));
+        waitOrThrow(rig.state->moveUp(first));
         QCOMPARE(rig.shown.size(), 1);
         QCOMPARE(rig.shown[0].title, QStringLiteral("Não foi possível concluir"));
         QCOMPARE(rig.shown[0].message, QStringLiteral("Fora da fila"));
@@ -413,8 +413,7 @@ private Q_SLOTS:
         rig.startHeld(false, "load held");
         rig.state.reset();
         rig.api.server.releaseHeld();
-        QTest::qWait(100);
-        QVERIFY(rig.shown.isEmpty());
+        QVERIFY(!QTest::qWaitFor([&rig] { return !rig.shown.isEmpty(); }, 1000));
     }
 };
 

@@ -60,8 +60,8 @@ private Q_SLOTS:
         type("passwordField", QStringLiteral("secret"));
         type("emailField", QStringLiteral("ana@example.com"));
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTest::qWait(50);
-        QVERIFY(m_requests.isEmpty());
+        // A sign-in that started would end in the error dialog (nothing answers it).
+        QVERIFY(!QTest::qWaitFor([this] { return !m_requests.isEmpty(); }, 1000));
         QVERIFY(field("signInButton")->isEnabled());
     }
 
@@ -98,8 +98,8 @@ private Q_SLOTS:
         type("passwordField", password);
         QTest::keyClick(m_window, Qt::Key_Return);
         QMetaObject::invokeMethod(field("signInButton"), "clicked");
-        QTest::qWait(50);
-        QVERIFY(m_requests.isEmpty());
+        // A sign-in that started would end in the error dialog (nothing answers it).
+        QVERIFY(!QTest::qWaitFor([this] { return !m_requests.isEmpty(); }, 1000));
         QVERIFY(field("signInButton")->isEnabled());
     }
 

@@ -13,6 +13,7 @@
 #include "wait_for.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,7 +127,7 @@ private Q_SLOTS:
         auto state = rig.makeState();
         QVERIFY(state->loading());
         QVERIFY(!state->startWithSystem());
-        waitOrThrow(state->loadAsync());
+        waitOrThrow(state->load());
 
         QVERIFY(!state->loading());
         QCOMPARE(state->startWithSystem(), shown);
@@ -177,7 +178,7 @@ private Q_SLOTS:
         rig.answer(connections, sectors);
         auto state = rig.makeState();
         QSignalSpy done(state.get(), &SettingsScreenState::loadingChanged);
-        waitOrThrow(state->loadAsync());
+        waitOrThrow(state->load());
 
         QVERIFY(!state->loading());
         QCOMPARE(done.count(), 1);
@@ -199,7 +200,7 @@ private Q_SLOTS:
         rig.answer(CannedReply::withMode(CannedReply::Mode::Hang),
                    CannedReply::json(200, kSectors));
         auto state = rig.makeState();
-        QCoro::Task<> load = state->loadAsync();
+        QCoro::Task<> load = state->load();
         state.reset();
         // The hanging request times out; the coroutine resumes with its page gone.
         waitOrThrow(std::move(load));
@@ -229,13 +230,13 @@ private Q_SLOTS:
         rig.entry.present = !value;
         rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
-        waitOrThrow(state->loadAsync());
+        waitOrThrow(state->load());
         QCOMPARE(state->startWithSystem(), !value);
         rig.entry.calls.clear();
         rig.entry.refuseWrite = rig.entry.refuseRemove = failAt == QLatin1String("entry");
         QSignalSpy moved(state.get(), &SettingsScreenState::startWithSystemChanged);
 
-        waitOrThrow(state->toggleStartupAsync(value));
+        waitOrThrow(state->toggleStartup(value));
 
         QCOMPARE(rig.entry.calls, calls);
         if (failAt.isEmpty()) {
@@ -276,12 +277,12 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, selected);
         Rig rig;
-        if (!stored.isEmpty()) rig.preferences->setText(QStringLiteral("app-theme"), stored);
+        if (!stored.isEmpty()) rig.preferences->setTheme(stored);
         rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
         QVERIFY(state->loading());
         QCOMPARE(state->selectedTheme(), selected);
-        waitOrThrow(state->loadAsync());
+        waitOrThrow(state->load());
         QCOMPARE(state->selectedTheme(), selected);
     }
 
@@ -291,21 +292,45 @@ private Q_SLOTS:
         Rig rig;
         rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
-        waitOrThrow(state->loadAsync());
+        waitOrThrow(state->load());
         QCOMPARE(state->selectedTheme(), QStringLiteral("dark"));
         QSignalSpy announced(rig.auth.get(), &AuthState::changed);
 
         for (const QString& code : {QStringLiteral("hc"), QStringLiteral("light")}) {
-            waitOrThrow(state->setThemeAsync(code));
+            waitOrThrow(state->setTheme(code));
             QCOMPARE(state->selectedTheme(), code);
             QCOMPARE(rig.auth->theme(), code);
-            QCOMPARE(Preferences(rig.preferencesPath).text(QStringLiteral("app-theme")), code);
+            QCOMPARE(Preferences(rig.preferencesPath).theme(), code);
         }
         QCOMPARE(announced.count(), 2);
 
-        waitOrThrow(state->setThemeAsync(QStringLiteral("light")));
+        waitOrThrow(state->setTheme(QStringLiteral("light")));
         QCOMPARE(announced.count(), 2);
         QVERIFY(rig.requests.isEmpty());
+    }
+
+    // A write that fails after the file was read leaves the preferences as the file is: the
+    // settings opened again select the theme in use, and choosing the other theme again tries
+    // again instead of doing nothing.
+    void failedThemeSaveIsNotRemembered() {
+        Rig rig;
+        rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
+        auto state = rig.makeState();
+        waitOrThrow(state->load());
+        QFile::remove(rig.preferencesPath);
+        QVERIFY(QDir().mkpath(rig.preferencesPath));  // a folder in place of the file
+
+        waitOrThrow(state->setTheme(QStringLiteral("light")));
+        QCOMPARE(rig.requests.size(), 1);
+        QCOMPARE(rig.requests[0].title, QStringLiteral("Tema não alterado"));
+
+        auto reopened = rig.makeState();
+        waitOrThrow(reopened->load());
+        QCOMPARE(reopened->selectedTheme(), QStringLiteral("dark"));
+        QCOMPARE(rig.auth->theme(), QStringLiteral("dark"));
+        waitOrThrow(reopened->setTheme(QStringLiteral("light")));
+        QCOMPARE(rig.requests.size(), 2);
+        QCOMPARE(reopened->selectedTheme(), QStringLiteral("dark"));
     }
 
     // A theme that cannot be stored changes nothing and says so.
@@ -313,10 +338,10 @@ private Q_SLOTS:
         Rig rig(true);
         rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
-        waitOrThrow(state->loadAsync());
+        waitOrThrow(state->load());
         QSignalSpy announced(rig.auth.get(), &AuthState::changed);
 
-        waitOrThrow(state->setThemeAsync(QStringLiteral("hc")));
+        waitOrThrow(state->setTheme(QStringLiteral("hc")));
 
         QCOMPARE(state->selectedTheme(), QStringLiteral("dark"));
         QCOMPARE(rig.auth->theme(), QStringLiteral("dark"));

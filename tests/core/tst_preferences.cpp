@@ -149,17 +149,30 @@ private Q_SLOTS:
         QCOMPARE(readFile(second.setAsidePath()), QByteArray("second"));
     }
 
-    void failedWriteThrowsAndKeepsTheValueInMemory() {
+    // What is answered is what the file holds: a failed write changes nothing, in memory either.
+    void failedWriteThrowsAndLeavesMemoryAsItWas() {
         // A file where the folder should be: no folder can be created, even by root.
         const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
         writeFile(blocker, "not a folder");
         Preferences prefs(blocker + QStringLiteral("/preferences.json"));
 
         QVERIFY_THROWS_EXCEPTION(FileError, prefs.setText(kTheme, QStringLiteral("hc")));
-        QCOMPARE(prefs.text(kTheme), QStringLiteral("hc"));
+        QCOMPARE(prefs.text(kTheme), std::nullopt);
         QVERIFY_THROWS_EXCEPTION(FileError, prefs.setFlag(kStartup, true));
-        QCOMPARE(prefs.flag(kStartup), true);
+        QCOMPARE(prefs.flag(kStartup), std::nullopt);
         QCOMPARE(readFile(blocker), QByteArray("not a folder"));
+    }
+
+    // The file was read, then becomes unwritable (a folder took its place): the value written
+    // before stays the one answered, typed accessors included.
+    void failedWriteAfterAGoodOneKeepsTheGoodValue() {
+        Preferences prefs(path());
+        prefs.setTheme(QStringLiteral("dark"));
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QDir().mkpath(path()));
+        QVERIFY_THROWS_EXCEPTION(FileError, prefs.setTheme(QStringLiteral("light")));
+        QCOMPARE(prefs.theme(), QStringLiteral("dark"));
+        QCOMPARE(prefs.text(kTheme), QStringLiteral("dark"));
     }
 
     void folderInPlaceOfTheFileIsLeftAlone() {
@@ -167,7 +180,7 @@ private Q_SLOTS:
         Preferences prefs(path());
         QCOMPARE(prefs.text(kTheme), std::nullopt);
         QVERIFY_THROWS_EXCEPTION(FileError, prefs.setText(kTheme, QStringLiteral("dark")));
-        QCOMPARE(prefs.text(kTheme), QStringLiteral("dark"));
+        QCOMPARE(prefs.text(kTheme), std::nullopt);
         QVERIFY(QFileInfo(path() + QStringLiteral("/inside")).isDir());
     }
 

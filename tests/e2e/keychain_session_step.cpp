@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
         LoginScreenState screen(context.auth(), context.dialogs());
         screen.setEmail(args.value(4));
         screen.setPassword(args.value(5));
-        waitOrThrow(screen.loginAsync());
+        waitOrThrow(screen.login());
     } else if (step == QLatin1String("signout")) {
         try {
             waitOrThrow(context.auth().logout());

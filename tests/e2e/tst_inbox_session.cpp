@@ -81,7 +81,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!home->loading(), 10000);
         QVERIFY(home->allTickets().rowCount() >= 2);
         const qint64 second = home->allTickets().ticketAt(1).id;
-        waitOrThrow(home->moveUpAsync(home->allTickets().ticketAt(1)));
+        waitOrThrow(home->moveUp(home->allTickets().ticketAt(1)));
         QCOMPARE(home->allTickets().ticketAt(0).id, second);
 
         // "Sair": back to the sign-in screen.

@@ -2,35 +2,22 @@ import QtQuick
 import QtQuick.Controls
 import Kovalinth
 
-// Opens the dialogs that C++ asks for (Dialogs) over the whole window: one view per kind.
-// It tells Dialogs which kinds it draws, so a kind without a view resolves at once instead of
-// leaving its caller waiting. Each view is named by its file and compiled at the first request
-// of its kind, so the window's first frame does not wait for every dialog's types.
+// Opens the dialogs that C++ asks for (Dialogs) over the whole window: the view Dialogs.viewOf()
+// names for each kind. It tells Dialogs which kinds it draws, so a kind without a view resolves
+// at once instead of leaving its caller waiting. Each view is compiled at the first request of
+// its kind, so the window's first frame does not wait for every dialog's types.
 Item {
     id: host
 
-    readonly property var files: {
-        let map = {}
-        map[Dialogs.ErrorDialog] = "AppErrorDialog.qml"
-        map[Dialogs.ConfirmDialog] = "ConfirmDialog.qml"
-        map[Dialogs.ChoiceDialog] = "ChoiceDialog.qml"
-        map[Dialogs.SnackBar] = "SnackBar.qml"
-        map[Dialogs.OpenFileDialog] = "NativeFileDialog.qml"
-        map[Dialogs.ActionSheet] = "MessageActionSheet.qml"
-        map[Dialogs.ImagePreview] = "ImagePreview.qml"
-        map[Dialogs.RowPicker] = "RowPicker.qml"
-        map[Dialogs.TransferDialog] = "TransferDialog.qml"
-        return map
-    }
     property var components: ({})
 
     function componentFor(kind: int) {
         if (!components[kind])
-            components[kind] = Qt.createComponent(files[kind])
+            components[kind] = Qt.createComponent(Dialogs.viewOf(kind))
         return components[kind]
     }
 
-    Component.onCompleted: Dialogs.setHostKinds(Object.keys(files).map(Number))
+    Component.onCompleted: Dialogs.setHostKinds(Dialogs.kindsWithViews())
 
     Connections {
         target: Dialogs
@@ -46,7 +33,7 @@ Item {
                 : null
             if (!dialog) {
                 // Never leave the caller waiting on a view that could not be built.
-                console.error("dialog view", host.files[kind], "failed:", component.errorString())
+                console.error("dialog view", Dialogs.viewOf(kind), "failed:", component.errorString())
                 Dialogs.finish(id)
                 return
             }

@@ -135,6 +135,38 @@ QCoro::Task<std::optional<TransferAnswer>> Dialogs::askTransfer(QString title,
     co_return out;
 }
 
+QString Dialogs::viewOf(int kind) {
+    switch (Kind(kind)) {
+        case ErrorDialog:
+            return QStringLiteral("AppErrorDialog.qml");
+        case ConfirmDialog:
+            return QStringLiteral("ConfirmDialog.qml");
+        case ChoiceDialog:
+            return QStringLiteral("ChoiceDialog.qml");
+        case SnackBar:
+            return QStringLiteral("SnackBar.qml");
+        case OpenFileDialog:
+            return QStringLiteral("NativeFileDialog.qml");
+        case ActionSheet:
+            return QStringLiteral("MessageActionSheet.qml");
+        case ImagePreview:
+            return QStringLiteral("ImagePreview.qml");
+        case RowPicker:
+            return QStringLiteral("RowPicker.qml");
+        case TransferDialog:
+            return QStringLiteral("TransferDialog.qml");
+    }
+    return {};
+}
+
+QList<int> Dialogs::kindsWithViews() {
+    const QMetaEnum kinds = QMetaEnum::fromType<Kind>();
+    QList<int> drawn;
+    for (int i = 0; i < kinds.keyCount(); ++i)
+        if (!viewOf(kinds.value(i)).isEmpty()) drawn.append(kinds.value(i));
+    return drawn;
+}
+
 void Dialogs::setHostKinds(const QList<int>& kinds) {
     m_hostKinds = QSet<int>(kinds.begin(), kinds.end());
 }

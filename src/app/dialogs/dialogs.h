@@ -3,8 +3,8 @@
 // QML (DialogHost) draws it and reports back with finish(). In tests a scripted presenter
 // answers instead of QML, so every flow that shows a dialog runs in plain QtTest.
 //
-// Each kind of dialog is one value of Kind, one awaitable method here and one component in
-// DialogHost. DialogHost tells which kinds it draws; a kind that nothing draws resolves at once
+// Each kind of dialog is one value of Kind, one awaitable method here and one view, named by
+// viewOf(), that DialogHost builds. DialogHost tells which kinds it draws; a kind that nothing draws resolves at once
 // as dismissed (and logs a critical line), so a caller never waits for a dialog that cannot show.
 
 #include "program_instance.h"
@@ -135,7 +135,14 @@ public:
     // Tests: answer requests here instead of in QML. The presenter may call finish() at once.
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
 
-    // DialogHost: the kinds it has a component for. Requests of other kinds resolve at once.
+    // The QML file (in this folder) that draws `kind`; empty for a value that is no kind. One
+    // switch over Kind, so a kind added without a view is a compiler warning.
+    Q_INVOKABLE static QString viewOf(int kind);
+    // Every kind that has a view, in Kind's order.
+    Q_INVOKABLE static QList<int> kindsWithViews();
+
+    // DialogHost: the kinds it draws (those it could build a view for, normally all of
+    // kindsWithViews()). Requests of other kinds resolve at once.
     Q_INVOKABLE void setHostKinds(const QList<int>& kinds);
     [[nodiscard]] const QSet<int>& hostKinds() const { return m_hostKinds; }
 

@@ -1,14 +1,14 @@
 #include "auth_state.h"
 
+#include "detached_task.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "failure_text.h"
 #include "preferences.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
-namespace {
-const QString kThemeKey = QStringLiteral("app-theme");
-}  // namespace
+Q_LOGGING_CATEGORY(lcAuth, "kovalinth.auth")
 
 AuthState::AuthState(ApiService& api, Preferences& preferences, SystemThemeSource systemTheme,
                      QObject* parent)
@@ -33,7 +33,7 @@ QCoro::Task<> AuthState::boot() {
 
     std::optional<QString> stored;
     try {
-        stored = m_preferences.text(kThemeKey);
+        stored = m_preferences.theme();
     } catch (...) {
     }
     m_theme = stored ? *stored : (m_systemTheme ? m_systemTheme() : QStringLiteral("light"));
@@ -78,28 +78,25 @@ QCoro::Task<> AuthState::logout() {
 }
 
 QCoro::Task<> AuthState::setTheme(QString code) {
-    m_theme = code;
-    m_preferences.setText(kThemeKey, code);
+    // The file first: a write that fails leaves the theme in use, in memory and on screen.
+    m_preferences.setTheme(code);
+    m_theme = std::move(code);
     Q_EMIT changed();
     co_return;
 }
 
-void AuthState::startBoot() { boot(); }
+void AuthState::startBoot() { startDetached(boot(), lcAuth(), "boot"); }
 
-void AuthState::startLogout() {
-    [](QPointer<AuthState> self) -> QCoro::Task<> {
-        QString failure;
-        try {
-            co_await self->logout();
-            co_return;
-        } catch (const std::exception& error) {
-            failure = errorMessage(error);
-        }
-        if (!self || !Dialogs::instance()) co_return;
-        QString message = tr("%1 Você já saiu da conta nesta janela; o programa tentará apagar a "
-                             "sessão guardada de novo quando for aberto outra vez.")
-                              .arg(failure);
-        QString title = tr("Não foi possível apagar a sessão");
-        co_await Dialogs::instance()->showAppErrorDialog(std::move(message), std::move(title));
-    }(this);
+void AuthState::startLogout() { startDetached(logoutReportingFailure(), lcAuth(), "sign-out"); }
+
+QCoro::Task<> AuthState::logoutReportingFailure() {
+    QPointer<AuthState> self(this);
+    auto removing = logout();
+    const std::optional<QString> failure = co_await failureOf(std::move(removing));
+    if (!failure || !self || !Dialogs::instance()) co_return;
+    QString message = tr("%1 Você já saiu da conta nesta janela; o programa tentará apagar a "
+                         "sessão guardada de novo quando for aberto outra vez.")
+                          .arg(*failure);
+    QString title = tr("Não foi possível apagar a sessão");
+    co_await Dialogs::instance()->showAppErrorDialog(std::move(message), std::move(title));
 }

@@ -55,8 +55,8 @@ public:
     // Drops the token and the user and announces at once; then throws when the stored token
     // cannot be removed (the token store notes the removal as owed for the next start).
     QCoro::Task<> logout();
-    // `theme` changes at once; announced after the preference is written. Throws on a failed
-    // write, and then nothing is announced.
+    // Stores `code` as the attendant's theme, then makes it the theme in use and announces it.
+    // Throws on a failed write, and then nothing changes.
     QCoro::Task<> setTheme(QString code);
 
     // For QML: start the coroutines above without waiting for them.
@@ -67,6 +67,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // logout(), and the error dialog when the stored session could not be removed.
+    QCoro::Task<> logoutReportingFailure();
+
     ApiService& m_api;
     Preferences& m_preferences;
     SystemThemeSource m_systemTheme;

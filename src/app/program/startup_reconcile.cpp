@@ -5,7 +5,7 @@
 
 void reconcileStartupEntry(Preferences& preferences, StartupEntry& entry) noexcept {
     try {
-        const std::optional<bool> wanted = preferences.flag(QStringLiteral("startup_with_windows"));
+        const std::optional<bool> wanted = preferences.startWithSystem();
         if (wanted.value_or(true))
             entry.write();
         else

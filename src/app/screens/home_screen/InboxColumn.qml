@@ -156,8 +156,8 @@ Rectangle {
                     list.currentIndex = index
                     column.homeState.openTicket(ticketId)
                 }
-                onMoveUpClicked: column.homeState.moveUp(ticketId)
-                onMoveDownClicked: column.homeState.moveDown(ticketId)
+                onMoveUpClicked: column.homeState.startMoveUp(ticketId)
+                onMoveDownClicked: column.homeState.startMoveDown(ticketId)
             }
         }
 

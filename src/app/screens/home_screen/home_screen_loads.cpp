@@ -4,13 +4,11 @@
 #include "api_service.h"
 #include "auth_state.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "failure_text.h"
 #include "ticket_reading.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-
-#include <exception>
 
 Q_LOGGING_CATEGORY(lcInbox, "kovalinth.inbox")
 
@@ -30,58 +28,40 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
     QCoro::Task<TicketStats> statsRequest = api.stats();
     HttpResponse answer;
     TicketStats stats;
-    QString failure;
-    bool failed = false;
-    try {
-        answer = co_await std::move(ticketsRequest);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    } catch (...) {
-        failed = true;
-    }
-    try {
-        stats = co_await std::move(statsRequest);
-    } catch (const std::exception& error) {
-        if (!failed) failure = errorMessage(error);
-        failed = true;
-    } catch (...) {
-        failed = true;
-    }
+    std::optional<QString> failure = co_await failureOf(std::move(ticketsRequest), answer);
+    std::optional<QString> statsFailure = co_await failureOf(std::move(statsRequest), stats);
+    if (!failure) failure = std::move(statsFailure);
     if (!self) co_return;
     Q_EMIT loadAnswered(mine);
 
     const auto wanted = [&] { return status == m_status && mine > m_applied; };
-    if (!failed && wanted()) {
+    if (!failure && wanted()) {
         std::optional<QList<Ticket>> fresh;
         const bool unchanged = status == m_appliedStatus && answer.body == m_appliedBody &&
                                answer.contentType == m_appliedContentType;
         if (!unchanged) {
-            try {
-                fresh = co_await readTickets(answer);
-            } catch (const std::exception& error) {
-                failed = true;
-                failure = errorMessage(error);
-            } catch (...) {
-                failed = true;
-            }
+            QList<Ticket> read;
+            auto reading = readTickets(answer);
+            failure = co_await failureOf(std::move(reading), read);
             if (!self) co_return;
+            if (!failure) fresh = std::move(read);
         }
         // Reading took a while: a newer load or another tab may have come first.
-        if (!failed && wanted()) {
+        if (!failure && wanted()) {
             m_applied = mine;
             apply(status, std::move(fresh), stats, answer);
         }
     }
 
-    if (failed) {
-        if (silent) qCInfo(lcInbox) << "silent load of" << status << "failed:" << failure;
+    if (failure) {
+        // A silent load that fails says so every few seconds while the server is away: debug.
+        if (silent) qCDebug(lcInbox) << "silent load of" << status << "failed:" << *failure;
         // Only the latest visible load of the current tab reports; an older one has been
         // overtaken by it.
         if (!silent && status == m_status && mine == m_latestVisible) {
             setLoadFailed(true);
             QString title = tr("Não foi possível carregar os atendimentos");
-            co_await m_dialogs.showAppErrorDialog(std::move(failure), std::move(title));
+            co_await m_dialogs.showAppErrorDialog(std::move(*failure), std::move(title));
             if (!self) co_return;
         }
     }

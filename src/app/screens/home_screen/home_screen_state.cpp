@@ -1,11 +1,15 @@
 #include "home_screen_state.h"
 
 #include "auth_state.h"
+#include "detached_task.h"
 #include "dialogs.h"
 #include "failure_text.h"
 #include "ticket_status.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInbox)
 
 HomeScreenState::HomeScreenState(QObject* parent)
     : HomeScreenState(*AuthState::instance(), *Dialogs::instance(), parent) {}
@@ -15,7 +19,7 @@ HomeScreenState::HomeScreenState(AuthState& auth, Dialogs& dialogs, QObject* par
     m_pollTimer.setInterval(kPollMs);
     m_ageTimer.setInterval(kAgeRefreshMs);
     // Each tick starts a silent load whether or not another one is running.
-    connect(&m_pollTimer, &QTimer::timeout, this, [this] { load(true); });
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] { startLoad(true); });
     connect(&m_ageTimer, &QTimer::timeout, &m_model, &TicketListModel::refreshAges);
     connect(&m_shown, &TicketFilterModel::countChanged, this, &HomeScreenState::noteListArea);
 }
@@ -26,8 +30,12 @@ void HomeScreenState::componentComplete() {
     start();
 }
 
+void HomeScreenState::startLoad(bool silent) {
+    startDetached(load(silent), lcInbox(), silent ? "silent inbox load" : "inbox load");
+}
+
 void HomeScreenState::start() {
-    load(false);
+    startLoad(false);
     m_pollTimer.start();
     m_ageTimer.start();
 }
@@ -132,11 +140,11 @@ void HomeScreenState::changeStatus(const QString& status) {
     m_appliedStatus.clear();
     m_appliedBody.clear();
     Q_EMIT statusChanged();
-    load(false);
+    startLoad(false);
 }
 
 void HomeScreenState::reload() {
-    load(false);
+    startLoad(false);
 }
 
 void HomeScreenState::openTicket(qint64 ticketId) {
@@ -149,23 +157,24 @@ void HomeScreenState::openTicket(qint64 ticketId) {
 }
 
 void HomeScreenState::conversationPageClosed() {
-    load(true);
+    startLoad(true);
 }
 
-void HomeScreenState::moveUp(qint64 ticketId) {
-    if (std::optional<Ticket> ticket = m_model.ticket(ticketId)) moveUpAsync(std::move(*ticket));
-}
-
-void HomeScreenState::moveDown(qint64 ticketId) {
+void HomeScreenState::startMoveUp(qint64 ticketId) {
     if (std::optional<Ticket> ticket = m_model.ticket(ticketId))
-        moveDownAsync(std::move(*ticket));
+        startDetached(moveUp(std::move(*ticket)), lcInbox(), "move up");
 }
 
-QCoro::Task<> HomeScreenState::moveUpAsync(Ticket ticket) {
+void HomeScreenState::startMoveDown(qint64 ticketId) {
+    if (std::optional<Ticket> ticket = m_model.ticket(ticketId))
+        startDetached(moveDown(std::move(*ticket)), lcInbox(), "move down");
+}
+
+QCoro::Task<> HomeScreenState::moveUp(Ticket ticket) {
     co_await move(Move::Up, std::move(ticket));
 }
 
-QCoro::Task<> HomeScreenState::moveDownAsync(Ticket ticket) {
+QCoro::Task<> HomeScreenState::moveDown(Ticket ticket) {
     co_await move(Move::Down, std::move(ticket));
 }
 

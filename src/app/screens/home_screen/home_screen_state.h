@@ -9,6 +9,13 @@
 // is applied only while that tab is still current and no newer load has been applied, so a late
 // answer never replaces newer data, and an answer for a tab that was left is never shown under
 // another. Only the latest visible load ends the progress indicator, on every path.
+//
+// Why the inbox lets loads overlap while the conversation runs one at a time: every inbox answer
+// is the whole list of one tab, complete in itself, so the newest answer simply wins and a load
+// for a tab just chosen never waits behind a slow one for the tab that was left. The
+// conversation reads each answer against the previous one (its reader parses only what
+// differs, and its sends and edits change the list locally), so its loads are kept in order:
+// one in flight, and one more queued when something changed meanwhile.
 
 #include "records.h"
 #include "ticket_filter_model.h"
@@ -106,15 +113,15 @@ public:
     Q_INVOKABLE void openTicket(qint64 ticketId);
     // A conversation page pushed by this screen has been closed: a silent load.
     Q_INVOKABLE void conversationPageClosed();
-    Q_INVOKABLE void moveUp(qint64 ticketId);
-    Q_INVOKABLE void moveDown(qint64 ticketId);
+    Q_INVOKABLE void startMoveUp(qint64 ticketId);
+    Q_INVOKABLE void startMoveDown(qint64 ticketId);
 
     // The load of the current tab's tickets and the counters. Never throws.
     QCoro::Task<> load(bool silent = false);
     // Asks the server to move the ticket, then a silent load; a refusal is shown in the error
     // dialog with its default title, and nothing is reloaded. Never throws.
-    QCoro::Task<> moveUpAsync(Ticket ticket);
-    QCoro::Task<> moveDownAsync(Ticket ticket);
+    QCoro::Task<> moveUp(Ticket ticket);
+    QCoro::Task<> moveDown(Ticket ticket);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -139,6 +146,7 @@ Q_SIGNALS:
 private:
     enum class Move { Up, Down };
     QCoro::Task<> move(Move direction, Ticket ticket);
+    void startLoad(bool silent);
     // Applies one load's results; `fresh` is empty when the answer equals the applied one.
     void apply(const QString& status, std::optional<QList<Ticket>> fresh, const TicketStats& stats,
                const HttpResponse& answer);

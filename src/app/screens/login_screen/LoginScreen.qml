@@ -85,7 +85,7 @@ Rectangle {
                 echoMode: state.hidePassword ? TextInput.Password : TextInput.Normal
                 text: state.password
                 onTextEdited: state.password = text
-                onAccepted: state.login()
+                onAccepted: state.startLogin()
                 Accessible.name: qsTr("Senha")
                 KeyNavigation.tab: eyeButton
                 trailing: ToolButton {
@@ -121,7 +121,7 @@ Rectangle {
                 text: qsTr("Entrar")
                 busy: state.busy
                 enabled: !state.busy
-                onClicked: state.login()
+                onClicked: state.startLogin()
                 KeyNavigation.tab: emailField
             }
         }

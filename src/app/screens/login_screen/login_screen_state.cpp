@@ -2,9 +2,13 @@
 
 #include "auth_state.h"
 #include "dialogs.h"
-#include "errors.h"
+#include "detached_task.h"
+#include "failure_text.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+
+Q_LOGGING_CATEGORY(lcLogin, "kovalinth.login")
 
 LoginScreenState::LoginScreenState(QObject* parent)
     : LoginScreenState(*AuthState::instance(), *Dialogs::instance(), parent) {}
@@ -35,9 +39,9 @@ void LoginScreenState::toggleHidePassword() {
     Q_EMIT hidePasswordChanged();
 }
 
-void LoginScreenState::login() { loginAsync(); }
+void LoginScreenState::startLogin() { startDetached(login(), lcLogin(), "sign-in"); }
 
-QCoro::Task<> LoginScreenState::loginAsync() {
+QCoro::Task<> LoginScreenState::login() {
     const QString email = m_email.trimmed();
     if (email.isEmpty()) co_return;
     const QString password = m_password;
@@ -45,21 +49,15 @@ QCoro::Task<> LoginScreenState::loginAsync() {
 
     QPointer<LoginScreenState> self(this);
     setBusy(true);
-    QString failure;
-    bool failed = false;
-    try {
-        AppUser user = co_await m_auth.api().login(email, password);
-        co_await m_auth.onLogin(std::move(user));
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    } catch (...) {
-        failed = true;
-    }
+    auto signingIn = [](AuthState& auth, QString email, QString password) -> QCoro::Task<> {
+        AppUser user = co_await auth.api().login(email, password);
+        co_await auth.onLogin(std::move(user));
+    }(m_auth, email, password);
+    std::optional<QString> failure = co_await failureOf(std::move(signingIn));
     if (!self) co_return;
-    if (failed) {
+    if (failure) {
         QString title = tr("Falha ao entrar");
-        co_await m_dialogs.showAppErrorDialog(std::move(failure), std::move(title));
+        co_await m_dialogs.showAppErrorDialog(std::move(*failure), std::move(title));
         if (!self) co_return;
     }
     setBusy(false);

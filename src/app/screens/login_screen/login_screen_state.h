@@ -1,6 +1,6 @@
 #pragma once
 // LoginScreenState: what the sign-in screen decides. The view binds the two fields to `email`
-// and `password` and calls login() from the button and from Enter in the password field. The
+// and `password` and starts login() from the button and from Enter in the password field. The
 // state dies with the view, which is its "is the screen still shown".
 
 #include <QCoroTask>
@@ -32,10 +32,9 @@ public:
 
     // Signs in with the trimmed e-mail and the password as typed; does nothing while either is
     // empty. A failure is shown in the error dialog titled "Falha ao entrar".
-    Q_INVOKABLE void login();
+    QCoro::Task<> login();
+    Q_INVOKABLE void startLogin();
     Q_INVOKABLE void toggleHidePassword();
-
-    QCoro::Task<> loginAsync();
 
 Q_SIGNALS:
     void emailChanged();

@@ -32,7 +32,7 @@ Page {
     }
 
     Component.onCompleted: {
-        state.load()
+        state.startLoad()
         backButton.forceActiveFocus()
     }
 
@@ -313,7 +313,7 @@ Page {
                             anchors.fill: parent
                             visible: !state.loading
                             value: state.startWithSystem
-                            onClicked: state.toggleStartup(!value)
+                            onClicked: state.startToggleStartup(!value)
                             onActiveFocusChanged: if (activeFocus) screen.reveal(startupSwitch)
                             Accessible.name: state.startupTitle
                             KeyNavigation.tab: darkRow
@@ -331,7 +331,7 @@ Page {
                     id: darkRow
                     objectName: "themeRow_dark"
                     selected: state.selectedTheme === "dark"
-                    onClicked: state.setTheme("dark")
+                    onClicked: state.startSetTheme("dark")
                     onActiveFocusChanged: if (activeFocus) screen.reveal(darkRow)
                     text: qsTr("Escuro (padrão WhatsApp)")
                     KeyNavigation.tab: lightRow
@@ -340,7 +340,7 @@ Page {
                     id: lightRow
                     objectName: "themeRow_light"
                     selected: state.selectedTheme === "light"
-                    onClicked: state.setTheme("light")
+                    onClicked: state.startSetTheme("light")
                     onActiveFocusChanged: if (activeFocus) screen.reveal(lightRow)
                     text: qsTr("Claro")
                     KeyNavigation.tab: hcRow
@@ -349,7 +349,7 @@ Page {
                     id: hcRow
                     objectName: "themeRow_hc"
                     selected: state.selectedTheme === "hc"
-                    onClicked: state.setTheme("hc")
+                    onClicked: state.startSetTheme("hc")
                     onActiveFocusChanged: if (activeFocus) screen.reveal(hcRow)
                     text: qsTr("Alto contraste")
                     subtitle: qsTr("Contraste reforçado para acessibilidade")

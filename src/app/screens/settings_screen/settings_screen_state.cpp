@@ -4,16 +4,16 @@
 #include "app_context.h"
 #include "auth_state.h"
 #include "dialogs.h"
+#include "detached_task.h"
 #include "errors.h"
+#include "failure_text.h"
 #include "preferences.h"
 #include "startup_entry.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
-namespace {
-const QString kStartupKey = QStringLiteral("startup_with_windows");
-const QString kThemeKey = QStringLiteral("app-theme");
-}  // namespace
+Q_LOGGING_CATEGORY(lcSettings, "kovalinth.settings")
 
 SettingsScreenState::SettingsScreenState(QObject* parent)
     : SettingsScreenState(*AuthState::instance(), *Dialogs::instance(),
@@ -70,10 +70,11 @@ QString SettingsScreenState::serverAddress() const { return m_auth.apiBase(); }
 QString SettingsScreenState::version() { return QStringLiteral(KOVALINTH_VERSION); }
 
 bool SettingsScreenState::readStartupChoice() {
-    if (const std::optional<bool> stored = m_preferences.flag(kStartupKey)) return *stored;
+    if (const std::optional<bool> stored = m_preferences.startWithSystem()) return *stored;
     try {
         return m_startupEntry.inForce();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qCInfo(lcSettings).noquote() << "start-up entry not readable:" << errorMessage(error);
         // The entry cannot be read (a key that does not exist yet): start-up writes it unless
         // the attendant turned it off, so "on" is the better guess.
         return true;
@@ -81,7 +82,7 @@ bool SettingsScreenState::readStartupChoice() {
 }
 
 QString SettingsScreenState::storedOrCurrentTheme() {
-    return m_preferences.text(kThemeKey).value_or(m_auth.theme());
+    return m_preferences.theme().value_or(m_auth.theme());
 }
 
 void SettingsScreenState::setStartWithSystem(bool value) {
@@ -96,34 +97,31 @@ void SettingsScreenState::setSelectedTheme(const QString& code) {
     Q_EMIT selectedThemeChanged();
 }
 
-void SettingsScreenState::load() { loadAsync(); }
+void SettingsScreenState::startLoad() { startDetached(load(), lcSettings(), "settings load"); }
 
-QCoro::Task<> SettingsScreenState::loadAsync() {
+QCoro::Task<> SettingsScreenState::load() {
     QPointer<SettingsScreenState> self(this);
     const bool startWithSystem = readStartupChoice();
 
-    // Both requests leave now; the lists are replaced only when both answered.
+    // Both requests leave now; the lists are replaced only when both answered. A failure keeps
+    // the page quiet (the lists say there is nothing) and leaves a line in the log.
     auto connectionsTask = m_auth.api().connections();
     auto sectorsTask = m_auth.api().sectors();
     QList<Connection> connections;
     QList<Sector> sectors;
-    bool answered = true;
-    try {
-        connections = co_await std::move(connectionsTask);
-    } catch (...) {
-        answered = false;
-    }
-    try {
-        sectors = co_await std::move(sectorsTask);
-    } catch (...) {
-        answered = false;
-    }
+    const std::optional<QString> connectionsFailure =
+        co_await failureOf(std::move(connectionsTask), connections);
+    const std::optional<QString> sectorsFailure = co_await failureOf(std::move(sectorsTask), sectors);
     if (!self) co_return;
 
-    if (answered) {
+    if (!connectionsFailure && !sectorsFailure) {
         m_connections = std::move(connections);
         m_sectors = std::move(sectors);
         Q_EMIT companyChanged();
+    } else {
+        qCInfo(lcSettings).noquote()
+            << "company block not loaded:"
+            << (connectionsFailure ? *connectionsFailure : *sectorsFailure);
     }
     setStartWithSystem(startWithSystem);
     setSelectedTheme(storedOrCurrentTheme());
@@ -131,9 +129,11 @@ QCoro::Task<> SettingsScreenState::loadAsync() {
     Q_EMIT loadingChanged();
 }
 
-void SettingsScreenState::toggleStartup(bool value) { toggleStartupAsync(value); }
+void SettingsScreenState::startToggleStartup(bool value) {
+    startDetached(toggleStartup(value), lcSettings(), "start-up toggle");
+}
 
-QCoro::Task<> SettingsScreenState::toggleStartupAsync(bool value) {
+QCoro::Task<> SettingsScreenState::toggleStartup(bool value) {
     QString failure;
     bool failed = false;
     try {
@@ -141,7 +141,7 @@ QCoro::Task<> SettingsScreenState::toggleStartupAsync(bool value) {
             m_startupEntry.write();
         else
             m_startupEntry.remove();
-        m_preferences.setFlag(kStartupKey, value);
+        m_preferences.setStartWithSystem(value);
     } catch (const std::exception& error) {
         failed = true;
         failure = errorMessage(error);
@@ -157,29 +157,22 @@ QCoro::Task<> SettingsScreenState::toggleStartupAsync(bool value) {
     co_await m_dialogs.showAppErrorDialog(std::move(failure), std::move(title));
 }
 
-void SettingsScreenState::setTheme(const QString& code) { setThemeAsync(code); }
+void SettingsScreenState::startSetTheme(const QString& code) {
+    startDetached(setTheme(code), lcSettings(), "theme choice");
+}
 
-QCoro::Task<> SettingsScreenState::setThemeAsync(QString code) {
+QCoro::Task<> SettingsScreenState::setTheme(QString code) {
     if (code == m_selectedTheme) co_return;
-    QString failure;
-    bool failed = false;
-    try {
-        m_preferences.setText(kThemeKey, code);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = errorMessage(error);
-    }
-    if (failed) {
-        // Nothing changed: the row and the window keep the theme in use.
+    QPointer<SettingsScreenState> self(this);
+    // AuthState stores the code, then repaints the whole window; a failed write changes nothing.
+    auto choosing = m_auth.setTheme(code);
+    std::optional<QString> failure = co_await failureOf(std::move(choosing));
+    if (!self) co_return;
+    if (failure) {
+        // The row and the window keep the theme in use.
         QString title = tr("Tema não alterado");
-        co_await m_dialogs.showAppErrorDialog(std::move(failure), std::move(title));
+        co_await m_dialogs.showAppErrorDialog(std::move(*failure), std::move(title));
         co_return;
     }
     setSelectedTheme(code);
-    try {
-        // AuthState stores the code again and announces it; the whole window follows.
-        co_await m_auth.setTheme(std::move(code));
-    } catch (...) {
-        // The same write succeeded a moment ago; a failure now changes nothing worth a dialog.
-    }
 }

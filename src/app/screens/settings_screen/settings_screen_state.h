@@ -1,7 +1,7 @@
 #pragma once
 // SettingsScreenState: what the settings page decides. The start-with-the-system switch, the
 // theme radio rows and the company block (connections and sectors from the server) read their
-// values here; the view calls load() once when it opens, toggleStartup() from the switch and
+// values here; the view starts load() once when it opens, toggleStartup() from the switch and
 // setTheme() from a radio row. The state dies with the page, which is its "is the screen still
 // shown": an answer that arrives after the page has closed changes nothing.
 
@@ -55,20 +55,21 @@ public:
     [[nodiscard]] const QList<Sector>& sectors() const { return m_sectors; }
 
     // Reads the start-up choice (the stored one, else whether the entry is in force; true when
-    // asking fails) and the company's connections and sectors. A server failure is silent and
-    // leaves both lists empty; the loading flag clears on every path.
-    Q_INVOKABLE void load();
-    QCoro::Task<> loadAsync();
+    // asking fails) and the company's connections and sectors. A server failure is silent (a
+    // line in the log) and leaves both lists empty; the loading flag clears on every path.
+    QCoro::Task<> load();
+    Q_INVOKABLE void startLoad();
 
     // Writes or removes the start-up entry, then stores the choice; the switch moves only when
     // both succeeded. A failure keeps the old value and shows "Inicialização não alterada".
-    Q_INVOKABLE void toggleStartup(bool value);
-    QCoro::Task<> toggleStartupAsync(bool value);
+    QCoro::Task<> toggleStartup(bool value);
+    Q_INVOKABLE void startToggleStartup(bool value);
 
-    // Stores `code` as the theme, selects its row and hands it to AuthState, which repaints the
-    // whole window. Choosing the row already selected does nothing.
-    Q_INVOKABLE void setTheme(const QString& code);
-    QCoro::Task<> setThemeAsync(QString code);
+    // Hands `code` to AuthState, which stores it and repaints the whole window, and selects its
+    // row. A failed write changes nothing and shows "Tema não alterado". Choosing the row
+    // already selected does nothing.
+    QCoro::Task<> setTheme(QString code);
+    Q_INVOKABLE void startSetTheme(const QString& code);
 
 Q_SIGNALS:
     void loadingChanged();
