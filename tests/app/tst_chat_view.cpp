@@ -22,16 +22,14 @@ const QByteArray kWindow = R"(
 import QtQuick
 import QtQuick.Controls
 import Kovalinth
-ApplicationWindow {
+AppWindow {
     width: 900
     height: 1000
-    visible: true
     ChatScreen {
         objectName: "chatScreen"
         anchors.fill: parent
         embedded: true
     }
-    DialogHost {}
 }
 )";
 
@@ -40,10 +38,9 @@ const QByteArray kStackWindow = R"(
 import QtQuick
 import QtQuick.Controls
 import Kovalinth
-ApplicationWindow {
+AppWindow {
     width: 900
     height: 1000
-    visible: true
     function open(ticket, embedded) {
         return stack.push(chat, { ticket: ticket, embedded: embedded })
     }
@@ -57,7 +54,6 @@ ApplicationWindow {
         id: chat
         ChatScreen {}
     }
-    DialogHost {}
 }
 )";
 

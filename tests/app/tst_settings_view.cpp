@@ -20,14 +20,11 @@ namespace {
 const QByteArray kHarness = R"(
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kovalinth
 
-ApplicationWindow {
+AppWindow {
     width: 800
     height: 600
-    visible: true
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
     StackView {
         objectName: "stack"
         anchors.fill: parent

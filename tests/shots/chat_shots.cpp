@@ -41,26 +41,15 @@ namespace {
 const QByteArray kWindow = R"(
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kovalinth
-ApplicationWindow {
+AppWindow {
     width: 960
     height: 1040
-    visible: true
-    title: "Kovalinth"
-    color: Theme.colors.pageBackground
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.primary: Theme.colors.primary
-    Material.accent: Theme.highContrast ? Theme.colors.primary : Theme.colors.brightGreen
-    Material.background: Theme.colors.pageBackground
-    Material.foreground: Theme.colors.onSurface
-    FontLoader { source: "qrc:/fonts/MaterialIcons-Subset.ttf" }
     StackView {
         id: stack
         objectName: "stack"
         anchors.fill: parent
     }
-    DialogHost {}
 }
 )";
 

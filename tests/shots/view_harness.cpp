@@ -26,30 +26,15 @@ namespace {
 const char kWindow[] = R"(
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kovalinth
 
-ApplicationWindow {
+AppWindow {
     required property url screenUrl
-    title: "Kovalinth"
-    width: 1200
-    height: 780
-    visible: true
-    color: Theme.colors.pageBackground
-    Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.primary: Theme.colors.primary
-    Material.accent: Theme.highContrast ? Theme.colors.primary : Theme.colors.brightGreen
-    Material.background: Theme.colors.pageBackground
-    Material.foreground: Theme.colors.onSurface
-    FontLoader {
-        source: "qrc:/fonts/MaterialIcons-Subset.ttf"
-    }
     StackView {
         anchors.fill: parent
         initialItem: Item {}
         Component.onCompleted: push(screenUrl)
     }
-    DialogHost {}
 }
 )";
 
