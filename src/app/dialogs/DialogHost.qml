@@ -17,7 +17,7 @@ Item {
         return components[kind]
     }
 
-    Component.onCompleted: Dialogs.setHostKinds(Dialogs.kindsWithViews())
+    Component.onCompleted: Dialogs.hostReady()
 
     Connections {
         target: Dialogs

@@ -139,11 +139,12 @@ public:
     // switch over Kind, so a kind added without a view is a compiler warning.
     Q_INVOKABLE static QString viewOf(int kind);
     // Every kind that has a view, in Kind's order.
-    Q_INVOKABLE static QList<int> kindsWithViews();
+    [[nodiscard]] static QList<int> kindsWithViews();
 
-    // DialogHost: the kinds it draws (those it could build a view for, normally all of
-    // kindsWithViews()). Requests of other kinds resolve at once.
-    Q_INVOKABLE void setHostKinds(const QList<int>& kinds);
+    // DialogHost is there: from now on it draws every kind that has a view.
+    Q_INVOKABLE void hostReady() { setHostKinds(kindsWithViews()); }
+    // The kinds a host draws (tests leave some out). Requests of other kinds resolve at once.
+    void setHostKinds(const QList<int>& kinds);
     [[nodiscard]] const QSet<int>& hostKinds() const { return m_hostKinds; }
 
     // QML calls this when the dialog with `id` has closed, however it was closed.
