@@ -75,7 +75,7 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
     }
 
     if (failed) {
-        if (silent) qCInfo(lcInbox) << "silent load of" << status << "failed:" << failure;
+        if (silent) qCDebug(lcInbox) << "silent load of" << status << "failed:" << failure;
         // Only the latest visible load of the current tab reports; an older one has been
         // overtaken by it.
         if (!silent && status == m_status && mine == m_latestVisible) {
