@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractListModel>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -19,13 +20,8 @@ struct Item {
 
 class ItemModel : public QAbstractListModel {
 public:
-    struct Rows {
-        using Model = ItemModel;
-        using Record = Item;
-        using Row = Item;
-        static qint64 rowId(const Item& row) { return row.id; }
-        static qint64 recordId(const Item& item) { return item.id; }
-        static Item makeRow(const Item& item) { return item; }
+    struct Rows : RecordRows<ItemModel, Item> {
+        static qint64 idOf(const Item& item) { return item.id; }
         static bool sameRecord(const Item& row, const Item& item) {
             return row.id == item.id && row.text == item.text;
         }
@@ -174,6 +170,56 @@ private Q_SLOTS:
         if (!keepAll)
             for (int i = 0; i < held.size(); ++i)
                 QCOMPARE(held[i].isValid(), model.rows.rowOf(heldIds[i]) >= 0);
+    }
+
+    // Random lists, with repeated ids and known heads: the rows always end as the mode says,
+    // the index finds every id at its first row, and rows that stay keep their persistent
+    // indexes, under the model tester.
+    void randomUpdates_data() {
+        QTest::addColumn<bool>("keepAll");
+        QTest::newRow("first place") << false;
+        QTest::newRow("as listed") << true;
+    }
+    void randomUpdates() {
+        QFETCH(bool, keepAll);
+        QRandomGenerator random(20251214);
+        ItemModel model(keepAll ? RepeatedIds::KeepAll : RepeatedIds::KeepFirst);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        for (int round = 0; round < 400; ++round) {
+            // Sometimes a head of the rows as they are, said to be unchanged.
+            const int unchanged = random.bounded(3) == 0 ? random.bounded(model.rowCount() + 1) : 0;
+            QList<Item> listed = model.rows.rows().first(unchanged);
+            const int size = random.bounded(0, 30);
+            while (listed.size() < unchanged + size) {
+                const qint64 id = random.bounded(1, 25);
+                listed.append({id, random.bounded(4) ? QStringLiteral("t%1").arg(id)
+                                                     : QStringLiteral("x%1").arg(round)});
+            }
+            QList<Item> expected;
+            for (const Item& item : listed)
+                if (keepAll || std::none_of(expected.begin(), expected.end(),
+                                            [&](const Item& e) { return e.id == item.id; }))
+                    expected.append(item);
+            QList<QPersistentModelIndex> held;
+            QList<qint64> heldIds;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                held << QPersistentModelIndex(model.index(row));
+                heldIds << model.rows.at(row).id;
+            }
+
+            model.rows.update(listed, {}, unchanged);
+            QCOMPARE(textOf(model.rows.rows()), textOf(expected));
+            for (int row = int(expected.size()) - 1; row >= 0; --row) {
+                const int first = int(std::find_if(expected.begin(), expected.end(),
+                                                   [&](const Item& e) {
+                                                       return e.id == expected[row].id;
+                                                   }) -
+                                      expected.begin());
+                QCOMPARE(model.rows.rowOf(expected[row].id), first);
+            }
+            for (int i = 0; i < held.size(); ++i)
+                if (held[i].isValid()) QCOMPARE(model.rows.at(held[i].row()).id, heldIds[i]);
+        }
     }
 
     // put(): a known id is changed where it is (and compared again by the next update, whatever

@@ -14,8 +14,7 @@
 //       using Model = ...;   // the QAbstractItemModel that owns the rows
 //       using Record = ...;  // what a fresh list holds
 //       using Row = ...;     // what a row keeps: the record, and what is derived from it
-//       static qint64 rowId(const Row&);
-//       static qint64 recordId(const Record&);
+//       static qint64 idOf(const Row&);     // and idOf(const Record&) when they differ
 //       Row makeRow(const Record&) const;
 //       // Whether the row already holds exactly this record (then nothing is done).
 //       bool sameRecord(const Row&, const Record&) const;
@@ -25,7 +24,8 @@
 //   };
 //
 // A traits object is passed to each call, so it may carry what that call computes once (the
-// instant ages are measured against).
+// instant ages are measured against). RecordRows is the start of the traits of rows that are
+// the records themselves.
 //
 // The id index (id -> row) is kept up to date after every call. A list that repeats an id is a
 // faulty list; RepeatedIds says what becomes of it. Among rows that repeat an id, the index and
@@ -45,6 +45,14 @@
 enum class RepeatedIds {
     KeepFirst,  // an id is one row: its first place counts, later entries are dropped
     KeepAll,    // every entry is a row, so the rows are the list exactly as it came
+};
+
+template <typename M, typename R>
+struct RecordRows {
+    using Model = M;
+    using Record = R;
+    using Row = R;
+    static Row makeRow(const Record& record) { return record; }
 };
 
 template <typename Traits>
@@ -122,7 +130,7 @@ bool InPlaceRows<Traits>::update(const QList<Record>& listed, const Traits& trai
     std::vector<int> places(size_t(m_rows.size() - known));
     bool unlisted = false;
     for (int row = known; row < m_rows.size(); ++row) {
-        const qint64 id = Traits::rowId(m_rows[row]);
+        const qint64 id = Traits::idOf(m_rows[row]);
         const auto found = placeOf.constFind(id);
         int place = found == placeOf.cend() ? -1 : *found;
         if (place >= 0 && rowsRepeat && rowOf(id) != row) place = -1;
@@ -162,14 +170,14 @@ bool InPlaceRows<Traits>::update(const QList<Record>& listed, const Traits& trai
         rebuildIndex();
     else
         for (int row = stale; row < m_rows.size(); ++row)
-            m_index.insert(Traits::rowId(m_rows[row]), row);
+            m_index.insert(Traits::idOf(m_rows[row]), row);
     m_serverRows = fresh.size();
     return changed;
 }
 
 template <typename Traits>
 bool InPlaceRows<Traits>::put(const Record& record, const Traits& traits) {
-    const qint64 id = Traits::recordId(record);
+    const qint64 id = Traits::idOf(record);
     if (const int row = rowOf(id); row >= 0) {
         // No longer the server's row: the next update() compares it again.
         m_serverRows = std::min<qsizetype>(m_serverRows, row);
@@ -190,7 +198,7 @@ void InPlaceRows<Traits>::reset(const QList<Record>& fresh, const Traits& traits
     m_index.clear();
     m_rows.reserve(fresh.size());
     for (const Record& record : fresh) {
-        const qint64 id = Traits::recordId(record);
+        const qint64 id = Traits::idOf(record);
         if (m_index.contains(id)) {
             if (m_repeated == RepeatedIds::KeepFirst) continue;
         } else {
@@ -208,7 +216,7 @@ QHash<qint64, int> InPlaceRows<Traits>::placesFrom(const QList<Record>& fresh, i
     QHash<qint64, int> placeOf;
     placeOf.reserve(fresh.size() - known);
     for (int place = int(fresh.size()); place-- > known;)
-        placeOf.insert(Traits::recordId(fresh[place]), place);
+        placeOf.insert(Traits::idOf(fresh[place]), place);
     return placeOf;
 }
 
@@ -228,7 +236,7 @@ QList<typename Traits::Record> InPlaceRows<Traits>::firstOnly(const QList<Record
     const QHash<qint64, int> placeOf = placesFrom(listed, known);
     QList<Record> firsts = listed.first(known);
     for (int place = known; place < listed.size(); ++place) {
-        const qint64 id = Traits::recordId(listed[place]);
+        const qint64 id = Traits::idOf(listed[place]);
         const int row = rowOf(id);
         if (placeOf.value(id) == place && !(row >= 0 && row < known)) firsts.append(listed[place]);
     }
@@ -248,7 +256,7 @@ int InPlaceRows<Traits>::removeUnlisted(std::vector<int>& places, int known, boo
         while (first > known && places[size_t(first - 1 - known)] < 0) --first;
         m_model.beginRemoveRows({}, first, last);
         if (keepIndex)
-            for (int row = first; row <= last; ++row) m_index.remove(Traits::rowId(m_rows[row]));
+            for (int row = first; row <= last; ++row) m_index.remove(Traits::idOf(m_rows[row]));
         m_rows.remove(first, last - first + 1);
         m_model.endRemoveRows();
         lowest = first;
@@ -370,5 +378,5 @@ void InPlaceRows<Traits>::rebuildIndex() {
     m_index.clear();
     m_index.reserve(m_rows.size());
     // Bottom-up, so that an id held by several rows ends with the first.
-    for (int row = int(m_rows.size()); row-- > 0;) m_index.insert(Traits::rowId(m_rows[row]), row);
+    for (int row = int(m_rows.size()); row-- > 0;) m_index.insert(Traits::idOf(m_rows[row]), row);
 }

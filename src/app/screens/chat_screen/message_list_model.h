@@ -81,13 +81,8 @@ public:
 
 private:
     // How the engine compares messages: a row is the record itself.
-    struct Rows {
-        using Model = MessageListModel;
-        using Record = Message;
-        using Row = Message;
-        static qint64 rowId(const Message& row) { return row.id; }
-        static qint64 recordId(const Message& message) { return message.id; }
-        static Message makeRow(const Message& message) { return message; }
+    struct Rows : RecordRows<MessageListModel, Message> {
+        static qint64 idOf(const Message& message) { return message.id; }
         static bool sameRecord(const Message& row, const Message& message);
         static QList<int> refresh(Message& row, const Message& message);
     };

@@ -87,8 +87,8 @@ private:
         using Record = Ticket;
         using Row = TicketListModel::Row;
         QDateTime now;
-        static qint64 rowId(const Row& row) { return row.ticket.id; }
-        static qint64 recordId(const Ticket& ticket) { return ticket.id; }
+        static qint64 idOf(const Row& row) { return row.ticket.id; }
+        static qint64 idOf(const Ticket& ticket) { return ticket.id; }
         [[nodiscard]] Row makeRow(const Ticket& ticket) const;
         static bool sameRecord(const Row& row, const Ticket& ticket) { return row.ticket == ticket; }
         [[nodiscard]] QList<int> refresh(Row& row, const Ticket& ticket) const;
