@@ -3,7 +3,8 @@
 // and the disabled composer, the keys (Enter, Ctrl+Enter, Escape), the jump to the end and the
 // calm refresh while scrolled up, delegates built for the visible rows only, and the action
 // sheet and image preview views; the header's ticket actions per status, the details sheet, and
-// a page that closes itself after a workflow action.
+// a page that closes itself after a workflow action; what a screen reader hears of the list.
+#include "accessible_tree.h"
 #include "app_fixture.h"
 #include "chat_rig.h"
 #include "quick_items.h"
@@ -103,6 +104,13 @@ class TestChatView : public QObject {
     void type(const QString& text) {
         for (const QChar ch : text)
             QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    // What a screen reader lists in the message list: the name of each message shown.
+    QStringList spokenMessages() {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_window);
+        QAccessibleInterface* messages =
+            shownNamed(window, QAccessible::List, QStringLiteral("Mensagens"));
+        return messages ? spokenBelow(messages, QAccessible::ListItem) : QStringList();
     }
     QRectF sceneRect(QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); }
 
@@ -308,6 +316,22 @@ private Q_SLOTS:
         QCOMPARE(list()->property("count").toInt(), 5000);
         const int built = int(items("receivedBubble").size() + items("sentBubble").size());
         QVERIFY2(built > 5 && built < 100, qPrintable(QString::number(built)));
+    }
+
+    // Only the messages shown are heard: the rows of messages gone, and of the ticket shown
+    // before (their delegates kept in the pool for reuse), are not.
+    void screenReaderHearsTheMessagesShown() {
+        m_fake.lists[5] = {text(1), text(2, "sent"), text(3)};
+        m_fake.lists[6] = {text(7)};
+        show(5);
+        QTRY_COMPARE(spokenMessages(), (QStringList{"Enviada, 10:00: mensagem 2",
+                                                    "Recebida, 10:00: mensagem 1",
+                                                    "Recebida, 10:00: mensagem 3"}));
+        m_fake.lists[5] = {text(3)};
+        waitOrThrow(state()->loadMessages(true));
+        QTRY_COMPARE(spokenMessages(), QStringList{"Recebida, 10:00: mensagem 3"});
+        show(6);
+        QTRY_COMPARE(spokenMessages(), QStringList{"Recebida, 10:00: mensagem 7"});
     }
 
     // Tab into the list: the newest message is the keyboard's; Up picks the one before; Enter,

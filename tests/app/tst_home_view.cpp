@@ -1,13 +1,16 @@
 // The inbox view offscreen, signed in against a scripted server: the bar, the tabs with their
-// counts and spoken labels, the rows, the search, the list area's states, the two layouts on
-// each side of 900 pixels, the pages pushed over the inbox, and the keyboard.
+// counts and spoken labels, the rows and what a screen reader hears of them, the search, the
+// list area's states, the two layouts on each side of 900 pixels, the pages pushed over the
+// inbox, the keyboard (never left on a hidden list), and the log of a failed silent load.
 
+#include "accessible_tree.h"
 #include "app_fixture.h"
 #include "quick_items.h"
 #include "scripted_server.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "wait_for.h"
 
+#include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickStyle>
@@ -37,6 +40,8 @@ class TestHomeView : public QObject {
     QQuickWindow* m_window = nullptr;
     QList<DialogRequest> m_dialogs;
     bool m_failTickets = false;
+    bool m_emptyTickets = false;
+    bool m_holdTickets = false;  // ticket lists wait for m_server.releaseHeld()
 
     // By object name among the window's items (delegates have no QObject parent to search).
     QQuickItem* item(const QString& name) { return itemNamed(m_window->contentItem(), name); }
@@ -57,6 +62,14 @@ class TestHomeView : public QObject {
             if (child->isVisible() && child->property("ticketId").toLongLong() == ticketId)
                 return child;
         return nullptr;
+    }
+    // What a screen reader lists in the ticket list: "name: description" of each row shown;
+    // nothing when the list itself is not shown.
+    QStringList spokenRows() {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_window);
+        QAccessibleInterface* list =
+            shownNamed(window, QAccessible::List, QStringLiteral("Atendimentos"));
+        return list ? spokenBelow(list, QAccessible::Button) : QStringList();
     }
     QQuickItem* childNamed(QQuickItem* parent, const QString& name) {
         if (!parent) return nullptr;
@@ -87,9 +100,12 @@ private Q_SLOTS:
             if (path == QLatin1String("/api/tickets")) {
                 if (m_failTickets) return CannedReply::json(500, R"({"message": "Fora do ar"})");
                 const QString status = QUrlQuery(url).queryItemValue(QStringLiteral("status"));
-                return CannedReply::json(200, status == QLatin1String("open")    ? kOpen
-                                              : status == QLatin1String("queue") ? kQueue
-                                                                                 : "[]");
+                const CannedReply reply = CannedReply::json(
+                    200, m_emptyTickets                        ? "[]"
+                         : status == QLatin1String("open")    ? kOpen
+                         : status == QLatin1String("queue") ? kQueue
+                                                              : "[]");
+                return m_holdTickets ? reply.heldBack() : reply;
             }
             return CannedReply::json(204, {});
         });
@@ -98,6 +114,8 @@ private Q_SLOTS:
     void init() {
         m_dialogs.clear();
         m_failTickets = false;
+        m_emptyTickets = false;
+        m_holdTickets = false;
         m_app = std::make_unique<AppFixture>(m_server.origin());
         m_app->dialogs().setPresenter([this](const DialogRequest& r) {
             m_dialogs << r;
@@ -179,6 +197,22 @@ private Q_SLOTS:
         QCOMPARE(state()->tickets()->rowCount(), 2);
         QTRY_VERIFY(row(1) && row(2));
         QVERIFY(!clear->isVisible());
+    }
+
+    // Each row is heard as its name and a description of what it shows; a row a search filtered
+    // out (its delegate kept in the pool for reuse) is not heard, nor the rows of a hidden list.
+    void screenReaderHearsTheRowsShown() {
+        const QString maria = QStringLiteral("Conversa com Maria Souza: Bom dia · Vendas");
+        const QString pedro = QStringLiteral("Conversa com Pedro: Sem mensagens");
+        QTRY_COMPARE(spokenRows(), (QStringList{maria, pedro}));
+        item(QStringLiteral("searchField"))->forceActiveFocus();
+        type(QStringLiteral("PEDRO"));
+        QTRY_COMPARE(spokenRows(), QStringList{pedro});
+        type(QStringLiteral("zz"));
+        QTRY_VERIFY(item(QStringLiteral("emptyView"))->isVisible());
+        QCOMPARE(spokenRows(), QStringList());
+        click(item(QStringLiteral("clearSearchButton")));
+        QTRY_COMPARE(spokenRows(), (QStringList{maria, pedro}));
     }
 
     void twoPanesFrom900_data() {
@@ -263,6 +297,77 @@ private Q_SLOTS:
         const int before = ticketRequests();
         QTest::keyClick(m_window, Qt::Key_F5);
         QTRY_COMPARE(ticketRequests(), before + 1);
+    }
+
+    // The keyboard on the list when a visible load hides it: it goes to the search field beside
+    // the spinner and the empty text, to "Tentar novamente" in the error view; Enter opens no
+    // hidden row and Down from the search does not go into a hidden list.
+    void keyboardLeavesAHiddenList_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("keyboardOn");
+        QTest::newRow("spinner") << "held" << "searchField";
+        QTest::newRow("empty view") << "empty" << "searchField";
+        QTest::newRow("error view") << "failed" << "retryButton";
+    }
+    void keyboardLeavesAHiddenList() {
+        QFETCH(QString, answer);
+        QFETCH(QString, keyboardOn);
+        auto* list = item(QStringLiteral("ticketList"));
+        list->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(list->hasActiveFocus());
+        m_holdTickets = answer == QLatin1String("held");
+        m_emptyTickets = answer == QLatin1String("empty");
+        m_failTickets = answer == QLatin1String("failed");
+        const int before = ticketRequests();
+        QTest::keyClick(m_window, Qt::Key_F5);
+        QTRY_VERIFY(ticketRequests() > before);
+        if (m_holdTickets) {
+            QTRY_VERIFY(item(QStringLiteral("progressIndicator"))->isVisible());
+        } else {
+            QTRY_VERIFY(!state()->loading());
+        }
+        QVERIFY(!list->isVisible());
+        QTRY_VERIFY2(item(keyboardOn)->hasActiveFocus(), qPrintable(keyboardOn));
+
+        QTest::keyClick(m_window, Qt::Key_Return);
+        if (keyboardOn == QLatin1String("searchField")) {
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QVERIFY(item(QStringLiteral("searchField"))->hasActiveFocus());
+        }
+        QVERIFY(!list->hasActiveFocus());
+        QCOMPARE(state()->selectedId(), qint64(0));
+        QCOMPARE(item(QStringLiteral("homeStack"))->property("depth").toInt(), 1);
+
+        if (m_holdTickets) {
+            m_holdTickets = false;
+            while (m_server.heldCount() > 0) m_server.releaseHeld();
+            QTRY_VERIFY(list->isVisible());
+            QVERIFY(item(QStringLiteral("searchField"))->hasActiveFocus());
+        }
+    }
+
+    // Offline, every 5-second poll fails: each failure leaves a debug line, not an info line.
+    void failedSilentLoadLogsAtDebugLevel() {
+        static QList<std::pair<QtMsgType, QString>> lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("kovalinth.inbox.debug=true"));
+        static QtMessageHandler passOn = nullptr;
+        passOn = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (qstrcmp(context.category, "kovalinth.inbox") == 0)
+                    lines.append({type, text});
+                else
+                    passOn(type, context, text);
+            });
+        m_failTickets = true;
+        waitOrThrow(state()->load(true));
+        qInstallMessageHandler(passOn);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(!lines.isEmpty());
+        for (const auto& [type, text] : lines) {
+            QCOMPARE(type, QtDebugMsg);
+            QVERIFY2(text.contains(QStringLiteral("failed")), qPrintable(text));
+        }
     }
 
     void signOutReturnsToSignIn() {

@@ -1,6 +1,7 @@
 // MessageListModel under QAbstractItemModelTester (Fatal): every refresh brings the rows to the
 // server's list in place, with the fewest signals, the changed roles only, never a reset, and no
 // signal at all when nothing differs; the shortcut for leading rows a reader knows unchanged.
+#include "model_signal_log.h"
 #include "screens/chat_screen/message_list_model.h"
 
 #include <QAbstractItemModelTester>
@@ -50,32 +51,6 @@ QString contentOf(const MessageListModel& model) {
     return out.join(QLatin1Char(' '));
 }
 
-// Every signal a view listens to, in the order emitted.
-struct Signals {
-    QStringList log;
-    explicit Signals(MessageListModel& model) {
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](auto, int a, int b) {
-            log << QStringLiteral("insert %1-%2").arg(a).arg(b);
-        });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](auto, int a, int b) {
-            log << QStringLiteral("remove %1-%2").arg(a).arg(b);
-        });
-        QObject::connect(&model, &QAbstractItemModel::rowsMoved, [this](auto, int a, int, auto, int to) {
-            log << QStringLiteral("move %1>%2").arg(a).arg(to);
-        });
-        QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& a, const QModelIndex&, const QList<int>& roles) {
-            QStringList names;
-            static const auto roleNames = MessageListModel(QString()).roleNames();
-            for (int role : roles) names << QString::fromLatin1(roleNames.value(role));
-            names.sort();
-            log << QStringLiteral("change %1 %2").arg(a.row()).arg(names.join(QLatin1Char(',')));
-        });
-        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { log << QStringLiteral("reset"); });
-        QObject::connect(&model, &QAbstractItemModel::layoutChanged, [this] { log << QStringLiteral("layout"); });
-    }
-};
-
 }  // namespace
 
 class TestMessageListModel : public QObject {
@@ -113,14 +88,14 @@ private Q_SLOTS:
         MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.update(parseList(before));
-        Signals spy(model);
+        ModelSignalLog spy(model);
         const bool changed = model.update(parseList(after));
 
         if (signalLog != QStringList{"*"}) {
-            QCOMPARE(spy.log, signalLog);
+            QCOMPARE(spy.entries(), signalLog);
             QCOMPARE(changed, !signalLog.isEmpty());
         }
-        QVERIFY(!spy.log.contains(QStringLiteral("reset")));
+        QVERIFY(!spy.entries().contains(QStringLiteral("reset")));
         QCOMPARE(contentOf(model), contentOf(parseList(after)));
         // The id index follows every insertion, removal and move.
         QHash<qint64, int> seen;
@@ -138,9 +113,9 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.update(parseList("1 2 3"));
         QVERIFY(model.put(parse("9:minha+s")));  // the attendant's send, answered at once
-        Signals spy(model);
+        ModelSignalLog spy(model);
         model.update(parseList("1 2 3 9:minha+sr 10"), 3);
-        QCOMPARE(spy.log, (QStringList{"change 3 isRead", "insert 4-4"}));
+        QCOMPARE(spy.entries(), (QStringList{"change 3 isRead", "insert 4-4"}));
     }
 
     // A row the attendant's own edit replaced is no longer the server's: it is compared again
@@ -150,9 +125,9 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.update(parseList("1 2 3"));
         QVERIFY(model.put(parse("2:corrigida+e")));
-        Signals spy(model);
+        ModelSignalLog spy(model);
         model.update(parseList("1 2 3 4"), 3);
-        QCOMPARE(spy.log, (QStringList{"change 1 body,edited,mediaLabel,showText", "insert 3-3"}));
+        QCOMPARE(spy.entries(), (QStringList{"change 1 body,edited,mediaLabel,showText", "insert 3-3"}));
         QCOMPARE(contentOf(model), QStringLiteral("1:m1 2:m2 3:m3 4:m4"));
     }
 
@@ -160,21 +135,21 @@ private Q_SLOTS:
         MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.update(parseList("1 2"));
-        Signals spy(model);
+        ModelSignalLog spy(model);
         QVERIFY(model.put(parse("2:corrigida+e")));
         QVERIFY(model.put(parse("3")));
         QVERIFY(!model.put(parse("3")));
-        QCOMPARE(spy.log, (QStringList{"change 1 body,edited,mediaLabel,showText", "insert 2-2"}));
+        QCOMPARE(spy.entries(), (QStringList{"change 1 body,edited,mediaLabel,showText", "insert 2-2"}));
     }
 
     void clearResetsOnlyWhenThereIsSomething() {
         MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
-        Signals spy(model);
+        ModelSignalLog spy(model);
         model.clear();
-        QVERIFY(spy.log.isEmpty());
+        QVERIFY(spy.entries().isEmpty());
         model.update(parseList("1"));
         model.clear();
-        QCOMPARE(spy.log, (QStringList{"insert 0-0", "reset"}));
+        QCOMPARE(spy.entries(), (QStringList{"insert 0-0", "reset"}));
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.rowOf(1), -1);
     }

@@ -3,6 +3,7 @@
 // signals, ages that follow the clock, the filter's cases, and the filter following every kind
 // of update of its source.
 
+#include "model_signal_log.h"
 #include "screens/home_screen/ticket_filter_model.h"
 #include "screens/home_screen/ticket_list_model.h"
 
@@ -36,25 +37,6 @@ Ids idsOf(const QAbstractItemModel& model) {
         out << model.data(model.index(row, 0), TicketListModel::TicketIdRole).toLongLong();
     return out;
 }
-
-// Every signal a model sends, by name, in order.
-struct SignalLog {
-    QStringList names;
-    explicit SignalLog(QAbstractItemModel& model) {
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
-                         [this] { names << QStringLiteral("insert"); });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-                         [this] { names << QStringLiteral("remove"); });
-        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
-                         [this] { names << QStringLiteral("move"); });
-        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
-                         [this] { names << QStringLiteral("change"); });
-        QObject::connect(&model, &QAbstractItemModel::modelReset, &model,
-                         [this] { names << QStringLiteral("reset"); });
-        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &model,
-                         [this] { names << QStringLiteral("layout"); });
-    }
-};
 
 }  // namespace
 
@@ -94,13 +76,13 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.update(tickets(before));
         QCOMPARE(idsOf(model), before);
-        SignalLog log(model);
+        ModelSignalLog log(model);
         model.update(tickets(after));
         Ids expected;
         for (qint64 id : after)
             if (!expected.contains(id)) expected << id;
         QCOMPARE(idsOf(model), expected);
-        QCOMPARE(log.names, signalsSent);
+        QCOMPARE(log.kinds(), signalsSent);
         for (int row = 0; row < expected.size(); ++row) QCOMPARE(model.rowOf(expected[row]), row);
     }
 
@@ -109,12 +91,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("change");
         QTest::addColumn<QList<int>>("roles");
         using M = TicketListModel;
-        QTest::newRow("message") << 0 << QList<int>{M::PreviewRole, M::SearchTextRole};
+        QTest::newRow("message")
+            << 0 << QList<int>{M::PreviewRole, M::SearchTextRole, M::DescriptionRole};
         QTest::newRow("contact name")
             << 1 << QList<int>{M::DisplayNameRole, M::InitialsRole, M::SearchTextRole};
-        QTest::newRow("queue position") << 2 << QList<int>{M::PositionTextRole};
+        QTest::newRow("queue position") << 2 << QList<int>{M::PositionTextRole, M::DescriptionRole};
         QTest::newRow("sector")
-            << 3 << QList<int>{M::HasSectorRole, M::SectorNameRole, M::SearchTextRole};
+            << 3
+            << QList<int>{M::HasSectorRole, M::SectorNameRole, M::SearchTextRole, M::DescriptionRole};
         QTest::newRow("protocol") << 4 << QList<int>{M::SearchTextRole};
         QTest::newRow("status only: kept, nothing shown changed") << 5 << QList<int>{};
     }
@@ -135,7 +119,7 @@ private Q_SLOTS:
             case 5: t.status = QStringLiteral("closed"); break;
         }
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        SignalLog log(model);
+        ModelSignalLog log(model);
         model.update(list);
         QCOMPARE(changed.size(), roles.isEmpty() ? 0 : 1);
         if (!roles.isEmpty()) {
@@ -143,8 +127,8 @@ private Q_SLOTS:
             QCOMPARE(changed[0][1].toModelIndex().row(), 1);
             QCOMPARE(changed[0][2].value<QList<int>>(), roles);
         }
-        QCOMPARE(log.names.count(QStringLiteral("change")), int(changed.size()));
-        QCOMPARE(log.names.size(), int(changed.size()));
+        QCOMPARE(log.kinds().count(QStringLiteral("change")), int(changed.size()));
+        QCOMPARE(log.kinds().size(), int(changed.size()));
         QVERIFY(*model.ticket(2) == t);  // the fresh record is kept either way
     }
 
@@ -158,10 +142,10 @@ private Q_SLOTS:
         model.update(tickets(before));
         QPersistentModelIndex third(model.index(2));
         Ids reversed(before.rbegin(), before.rend());
-        SignalLog log(model);
+        ModelSignalLog log(model);
         model.update(tickets(reversed));
         QCOMPARE(idsOf(model), reversed);
-        QCOMPARE(log.names, QStringList{QStringLiteral("layout")});
+        QCOMPARE(log.kinds(), QStringList{QStringLiteral("layout")});
         QCOMPARE(third.row(), 197);
     }
 
@@ -196,6 +180,49 @@ private Q_SLOTS:
         QCOMPARE(index.data(TicketListModel::HasSectorRole).toBool(), false);
     }
 
+    // What a screen reader says after the row's name: the preview, the age in words, the sector
+    // and the queue position, the absent ones left out.
+    void descriptionSpeaksTheRow_data() {
+        QTest::addColumn<QString>("message");     // "-": none
+        QTest::addColumn<int>("ageSeconds");      // -1: no last message time
+        QTest::addColumn<QString>("sector");      // "-": none
+        QTest::addColumn<int>("position");        // 0: none
+        QTest::addColumn<QString>("description");
+        QTest::newRow("everything")
+            << "Bom dia!" << 3 * 60 << "Financeiro" << 2
+            << "Bom dia! · há 3 minutos · Financeiro · 2º na fila";
+        QTest::newRow("nothing but the preview") << "-" << -1 << "-" << 0 << "Sem mensagens";
+        QTest::newRow("empty message left out") << "" << 59 << "-" << 0 << "agora";
+        QTest::newRow("sector without a name left out") << "oi" << -1 << "" << 1 << "oi · 1º na fila";
+        QTest::newRow("one minute") << "oi" << 60 << "-" << 0 << "oi · há 1 minuto";
+        QTest::newRow("last minute of the hour") << "oi" << 3599 << "-" << 0 << "oi · há 59 minutos";
+        QTest::newRow("one hour") << "oi" << 3600 << "-" << 0 << "oi · há 1 hora";
+        QTest::newRow("hours") << "oi" << 23 * 3600 + 3599 << "-" << 0 << "oi · há 23 horas";
+        QTest::newRow("one day") << "oi" << 24 * 3600 << "-" << 0 << "oi · há 1 dia";
+        QTest::newRow("days") << "oi" << 3 * 24 * 3600 << "-" << 0 << "oi · há 3 dias";
+        QTest::newRow("from the future") << "oi" << -120 << "-" << 0 << "oi · agora";
+    }
+    void descriptionSpeaksTheRow() {
+        QFETCH(QString, message);
+        QFETCH(int, ageSeconds);
+        QFETCH(QString, sector);
+        QFETCH(int, position);
+        QFETCH(QString, description);
+        const QDateTime now(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
+        Ticket t = ticket(1);
+        t.last_message = message == QLatin1String("-") ? std::nullopt : std::optional(message);
+        if (ageSeconds != -1) t.last_message_at = now.addSecs(-ageSeconds);
+        if (sector != QLatin1String("-")) {
+            t.sector = Sector{};
+            t.sector->name = sector;
+        }
+        if (position > 0) t.queue_position = position;
+        TicketListModel model;
+        model.setClock([&now] { return now; });
+        model.update({t});
+        QCOMPARE(model.index(0).data(TicketListModel::DescriptionRole).toString(), description);
+    }
+
     // Ages follow the clock, not only new answers; and compare instants whatever the offset.
     void agesFollowTheClock() {
         QDateTime now = QDateTime(QDate(2025, 3, 10), QTime(12, 0), Qt::UTC);
@@ -223,10 +250,13 @@ private Q_SLOTS:
         model.refreshAges();
         QCOMPARE(model.index(0).data(TicketListModel::AgeRole).toString(), QStringLiteral("1h"));
         QCOMPARE(model.index(1).data(TicketListModel::AgeRole).toString(), QStringLiteral("10min"));
+        QCOMPARE(model.index(1).data(TicketListModel::DescriptionRole).toString(),
+                 QStringLiteral("mensagem 2 · há 10 minutos"));
         QCOMPARE(changed.size(), 1);  // rows 0 and 1, one run
         QCOMPARE(changed[0][0].toModelIndex().row(), 0);
         QCOMPARE(changed[0][1].toModelIndex().row(), 1);
-        QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{TicketListModel::AgeRole});
+        QCOMPARE(changed[0][2].value<QList<int>>(),
+                 (QList<int>{TicketListModel::AgeRole, TicketListModel::DescriptionRole}));
     }
 
     void filterCases_data() {

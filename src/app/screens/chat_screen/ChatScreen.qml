@@ -183,6 +183,10 @@ Rectangle {
                     keyFocused: messageList.activeFocus && messageList.keyRow === index
                     onActionsRequested: row => state.startShowActions(row)
                     onImageOpened: url => state.startImagePreview(url)
+                    // A pooled row (another ticket's, or a message gone) is hidden, so that a
+                    // screen reader never lists it among the messages shown.
+                    ListView.onPooled: visible = false
+                    ListView.onReused: visible = true
                 }
             }
 

@@ -2,8 +2,6 @@
 
 #include "text_helpers.h"
 
-#include <QSet>
-
 using bubble::MediaKind;
 
 MessageListModel::MessageListModel(QString origin, QObject* parent)
@@ -27,7 +25,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Message& m = m_rows[index.row()];
+    const Message& m = m_rows.at(index.row());
     const auto address = [&] { return resolveMediaUrl(m.media_url, m_origin); };
     switch (role) {
     case MessageIdRole:
@@ -88,10 +86,8 @@ QList<int> MessageListModel::changedRoles(const Message& before, const Message& 
     return roles;
 }
 
-namespace {
-
 // Whether two versions of a message differ in anything the record holds, shown or not.
-bool sameRecord(const Message& a, const Message& b) {
+bool MessageListModel::Rows::sameRecord(const Message& a, const Message& b) {
     return a.id == b.id && a.user_id == b.user_id && a.type == b.type && a.body == b.body &&
            a.media_url == b.media_url && a.media_type == b.media_type && a.is_read == b.is_read &&
            a.created_at == b.created_at && a.created_at.timeSpec() == b.created_at.timeSpec() &&
@@ -101,137 +97,22 @@ bool sameRecord(const Message& a, const Message& b) {
            a.replyPreview == b.replyPreview;
 }
 
-}  // namespace
-
-void MessageListModel::rebuildIndex() const {
-    m_index.clear();
-    m_index.reserve(m_rows.size());
-    for (int row = 0; row < m_rows.size(); ++row) m_index.insert(m_rows[row].id, row);
-    m_indexDirty = false;
-}
-
-int MessageListModel::rowOf(qint64 id) const {
-    if (m_indexDirty) rebuildIndex();
-    return m_index.value(id, -1);
-}
-
-// A row at or after `from` holding `id`. Ids repeat only in a faulty list; then a row may be
-// missed and the message inserted anew, and the leftover row goes at the end of update().
-int MessageListModel::findFrom(qint64 id, int from) const {
-    const int row = rowOf(id);
-    return row >= from ? row : -1;
-}
-
-void MessageListModel::removeRowsNotIn(const QList<Message>& fresh, int from) {
-    QSet<qint64> kept;
-    kept.reserve(fresh.size() - from);
-    for (qsizetype i = from; i < fresh.size(); ++i) kept.insert(fresh[i].id);
-    // Bottom-up, one signal per run of neighbouring rows.
-    for (int last = int(m_rows.size()) - 1; last >= from;) {
-        if (kept.contains(m_rows[last].id)) {
-            --last;
-            continue;
-        }
-        int first = last;
-        while (first - 1 >= from && !kept.contains(m_rows[first - 1].id)) --first;
-        beginRemoveRows({}, first, last);
-        m_rows.remove(first, last - first + 1);
-        m_indexDirty = true;
-        endRemoveRows();
-        last = first - 1;
-    }
-}
-
-void MessageListModel::insertRun(int at, const QList<Message>& fresh, int begin, int end) {
-    const int count = end - begin;
-    beginInsertRows({}, at, at + count - 1);
-    if (at == m_rows.size()) {
-        // The usual case (a first load, new messages at the end): one copy of each record.
-        m_rows.reserve(m_rows.size() + count);
-        for (int i = begin; i < end; ++i) m_rows.append(fresh[i]);
-        if (!m_indexDirty)
-            for (int row = at; row < m_rows.size(); ++row) m_index.insert(m_rows[row].id, row);
-    } else {
-        QList<Message> rows;
-        rows.reserve(m_rows.size() + count);
-        rows.append(m_rows.first(at));
-        rows.append(fresh.sliced(begin, count));
-        rows.append(m_rows.sliced(at));
-        m_rows = std::move(rows);
-        m_indexDirty = true;
-    }
-    endInsertRows();
-}
-
-bool MessageListModel::replaceRow(int row, const Message& message) {
-    if (sameRecord(m_rows[row], message)) return false;
-    const QList<int> roles = changedRoles(m_rows[row], message);
-    m_rows[row] = message;
-    // A difference nothing draws (the author's id, the WhatsApp id) is kept without a signal.
-    if (roles.isEmpty()) return false;
-    const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at, roles);
-    return true;
+// A difference nothing draws (the author's id, the WhatsApp id) is kept without a signal.
+QList<int> MessageListModel::Rows::refresh(Message& row, const Message& message) {
+    QList<int> roles = changedRoles(row, message);
+    row = message;
+    return roles;
 }
 
 bool MessageListModel::update(const QList<Message>& fresh, qsizetype unchanged) {
-    const int known = int(std::min({unchanged, m_serverRows, fresh.size(), m_rows.size()}));
-    const int rowsBefore = int(m_rows.size());
-    bool changed = false;
-
-    removeRowsNotIn(fresh, known);
-    changed = changed || m_rows.size() != rowsBefore;
-
-    for (int i = known; i < fresh.size();) {
-        const int at = findFrom(fresh[i].id, i);
-        if (at < 0) {
-            // Neighbouring new messages go in as one insertion (a first load: all of them).
-            int end = i + 1;
-            while (end < fresh.size() && findFrom(fresh[end].id, i) < 0) ++end;
-            insertRun(i, fresh, i, end);
-            changed = true;
-            i = end;
-            continue;
-        }
-        if (at != i) {
-            beginMoveRows({}, at, at, {}, i);
-            m_rows.move(at, i);
-            m_indexDirty = true;
-            endMoveRows();
-            changed = true;
-        }
-        changed = replaceRow(i, fresh[i]) || changed;
-        ++i;
-    }
-
-    if (m_rows.size() > fresh.size()) {
-        // Rows left over from a list that repeated an id.
-        beginRemoveRows({}, int(fresh.size()), int(m_rows.size()) - 1);
-        m_rows.resize(fresh.size());
-        m_indexDirty = true;
-        endRemoveRows();
-        changed = true;
-    }
-    m_serverRows = fresh.size();
-    return changed;
+    return m_rows.update(fresh, Rows{}, unchanged);
 }
 
 bool MessageListModel::put(const Message& message) {
-    const int row = rowOf(message.id);
-    if (row >= 0) {
-        m_serverRows = std::min<qsizetype>(m_serverRows, row);
-        return replaceRow(row, message);
-    }
-    insertRun(int(m_rows.size()), {message}, 0, 1);
-    return true;
+    return m_rows.put(message, Rows{});
 }
 
 void MessageListModel::clear() {
-    if (m_rows.isEmpty() && m_serverRows == 0) return;
-    beginResetModel();
-    m_rows.clear();
-    m_index.clear();
-    m_indexDirty = false;
-    m_serverRows = 0;
-    endResetModel();
+    if (m_rows.size() == 0) return;
+    m_rows.reset({}, Rows{});
 }

@@ -2,15 +2,17 @@
 // MessageListModel: the messages of the conversation on screen, in the server's order (never
 // sorted), for the ListView of the conversation.
 //
-// A refresh brings the rows to the server's list in place: rows the list no longer has are
-// removed, new ones inserted where the list has them (a poll mostly appends at the end), moved
-// ones moved, and a changed message emits dataChanged with only the roles that differ. A refresh
-// where nothing differs emits no signal at all, so the view, its delegates and its scroll
-// position stay untouched. The model is reset only when it starts over for another ticket.
+// A refresh brings the rows to the server's list in place (see models/in_place_rows.h): rows the
+// list no longer has are removed, new ones inserted where the list has them (a poll mostly
+// appends at the end), moved ones moved, and a changed message emits dataChanged with only the
+// roles that differ. A refresh where nothing differs emits no signal at all, so the view, its
+// delegates and its scroll position stay untouched. A faulty list that repeats an id is shown as
+// it came. The model is reset only when it starts over for another ticket.
 //
 // Each row exposes what the bubble draws, already decided (see message_presentation.h), so the
 // delegate is a drawing with `required property` per role.
 
+#include "models/in_place_rows.h"
 #include "screens/chat_screen/message_presentation.h"
 #include "records.h"
 
@@ -59,9 +61,9 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] const QList<Message>& messages() const { return m_rows; }
+    [[nodiscard]] const QList<Message>& messages() const { return m_rows.rows(); }
     // The row of the message with this id, or -1.
-    [[nodiscard]] int rowOf(qint64 id) const;
+    [[nodiscard]] int rowOf(qint64 id) const { return m_rows.rowOf(id); }
 
     // Brings the rows to `fresh`, the server's whole list, in place. `unchanged` says how many
     // leading entries of `fresh` are the very records of the previous update() (a reader that
@@ -78,17 +80,14 @@ public:
     [[nodiscard]] static QList<int> changedRoles(const Message& before, const Message& after);
 
 private:
-    [[nodiscard]] int findFrom(qint64 id, int from) const;
-    void rebuildIndex() const;
-    void removeRowsNotIn(const QList<Message>& fresh, int from);
-    void insertRun(int at, const QList<Message>& fresh, int begin, int end);
-    bool replaceRow(int row, const Message& message);
+    // How the engine compares messages: a row is the record itself.
+    struct Rows : RecordRows<MessageListModel, Message> {
+        static qint64 idOf(const Message& message) { return message.id; }
+        static bool sameRecord(const Message& row, const Message& message);
+        static QList<int> refresh(Message& row, const Message& message);
+    };
+    friend class InPlaceRows<Rows>;
 
     QString m_origin;
-    QList<Message> m_rows;
-    // id -> row (the last row with that id); rebuilt lazily after rows moved or were removed.
-    mutable QHash<qint64, int> m_index;
-    mutable bool m_indexDirty = false;
-    // Leading rows that are exactly the list of the last update(); later rows came from put().
-    qsizetype m_serverRows = 0;
+    InPlaceRows<Rows> m_rows{*this, RepeatedIds::KeepAll};
 };

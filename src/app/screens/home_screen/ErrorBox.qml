@@ -10,6 +10,12 @@ Flickable {
 
     signal retry()
 
+    // The keyboard comes here from the hidden list (see InboxColumn.qml).
+    readonly property bool hasKeyboard: retryButton.activeFocus
+    function takeKeyboard() {
+        retryButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     contentWidth: width
     contentHeight: Math.max(height + 1, column.implicitHeight + 100 + 24)
 
@@ -41,6 +47,7 @@ Flickable {
             font.pixelSize: 15
         }
         FilledButton {
+            id: retryButton
             objectName: "retryButton"
             Layout.alignment: Qt.AlignHCenter
             iconName: "refresh"

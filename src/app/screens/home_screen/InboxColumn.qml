@@ -18,6 +18,37 @@ Rectangle {
         searchField.selectAll()
     }
 
+    // The keyboard is only ever on what the list area shows. When the list (or the error
+    // view's button) it was on is hidden, it goes to what replaces it: the search field beside
+    // the spinner and the empty text, "Tentar novamente" in the error view. Keys never act on a
+    // hidden list. `keyboardLeftList` remembers that the search field holds the keyboard only
+    // because the list it was on was hidden (a visible load shows the spinner before the error).
+    property bool keyboardLeftList: false
+    function keepKeyboardOnShown() {
+        const fromListArea = list.activeFocus || errorBox.hasKeyboard
+                             || (keyboardLeftList && searchField.activeFocus)
+        keyboardLeftList = false
+        if (!fromListArea)
+            return
+        switch (column.homeState.listArea) {
+        case HomeScreenState.TicketsArea:
+            if (!searchField.activeFocus)
+                list.forceActiveFocus(Qt.TabFocusReason)
+            break
+        case HomeScreenState.ErrorArea:
+            errorBox.takeKeyboard()
+            keyboardLeftList = true
+            break
+        default:
+            searchField.forceActiveFocus(Qt.TabFocusReason)
+            keyboardLeftList = true
+        }
+    }
+    Connections {
+        target: column.homeState
+        function onListAreaChanged() { column.keepKeyboardOnShown() }
+    }
+
     color: Theme.colors.pageBackground
 
     Flickable {
@@ -63,8 +94,8 @@ Rectangle {
         placeholderText: qsTr("Buscar por nome, telefone ou mensagem...")
         Accessible.name: qsTr("Buscar")
         onTextEdited: column.homeState.query = text
-        // Down from the search goes to the list, as in a combined search box.
-        Keys.onDownPressed: list.forceActiveFocus()
+        // Down from the search goes to the list, as in a combined search box, when it shows.
+        Keys.onDownPressed: if (list.visible) list.forceActiveFocus()
         trailing: ToolButton {
             id: clearButton
             objectName: "clearSearchButton"
@@ -107,6 +138,7 @@ Rectangle {
         }
 
         ErrorBox {
+            id: errorBox
             objectName: "errorBox"
             anchors.fill: parent
             visible: column.homeState.listArea === HomeScreenState.ErrorArea
@@ -135,7 +167,7 @@ Rectangle {
             Keys.onEnterPressed: open()
             Keys.onSpacePressed: open()
             function open() {
-                if (currentItem)
+                if (visible && currentItem)
                     column.homeState.openTicket((currentItem as TicketTile).ticketId)
             }
 
@@ -158,6 +190,10 @@ Rectangle {
                 }
                 onMoveUpClicked: column.homeState.startMoveUp(ticketId)
                 onMoveDownClicked: column.homeState.startMoveDown(ticketId)
+                // A pooled row (its ticket filtered out or gone) is hidden, so that a screen
+                // reader never lists it among the rows shown.
+                ListView.onPooled: visible = false
+                ListView.onReused: visible = true
             }
         }
 

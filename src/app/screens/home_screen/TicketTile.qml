@@ -19,6 +19,7 @@ Item {
     required property bool hasSector
     required property string sectorName
     required property string positionText
+    required property string description
 
     property bool selected: false
     property bool inQueue: false
@@ -33,6 +34,7 @@ Item {
     implicitHeight: 72
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Conversa com %1").arg(displayName)
+    Accessible.description: description
     Accessible.selected: selected
     Accessible.onPressAction: tapped()
 

@@ -1,14 +1,14 @@
 #pragma once
 // TicketListModel: the tickets of the inbox's current tab, in the server's order, updated in
-// place. A poll that changes one ticket changes one row (dataChanged with the roles whose value
-// changed), a ticket that moves is moved, new and gone tickets are inserted and removed, so the
-// list view keeps its delegates, its scroll position and its current row. Only replace() and
-// clear() reset, for a change of tab.
+// place by InPlaceRows (see models/in_place_rows.h): a poll that changes one ticket changes one
+// row, a ticket that moves is moved, new and gone tickets are inserted and removed. Only
+// replace() and clear() reset, for a change of tab.
 //
 // Each row keeps, beside its record, what the view and the search need often: the instant of
-// the last message (an age compares instants, whatever offset the server wrote), the age text
+// the last message (an age compares instants, whatever offset the server wrote), the age
 // (refreshed as time passes by refreshAges()) and the lower-cased search text.
 
+#include "models/in_place_rows.h"
 #include "records.h"
 
 #include <QAbstractListModel>
@@ -32,6 +32,10 @@ public:
         SectorNameRole,
         PositionTextRole,  // "#" and the queue position, "" without one
         SearchTextRole,    // the lower-cased searched texts (see ticket_search.h)
+        // What a screen reader says after the row's name: the preview, the spoken age, the
+        // sector and the queue position ("Bom dia! · há 3 minutos · Financeiro · 2º na fila"),
+        // the absent ones left out.
+        DescriptionRole,
     };
     Q_ENUM(Role)
 
@@ -57,32 +61,44 @@ public:
     void refreshAges();
 
     // -1 when no row holds that ticket.
-    [[nodiscard]] int rowOf(qint64 ticketId) const { return m_rowOfId.value(ticketId, -1); }
-    [[nodiscard]] const Ticket& ticketAt(int row) const { return m_rows[row].ticket; }
-    [[nodiscard]] const QString& searchTextAt(int row) const { return m_rows[row].searchText; }
+    [[nodiscard]] int rowOf(qint64 ticketId) const { return m_rows.rowOf(ticketId); }
+    [[nodiscard]] const Ticket& ticketAt(int row) const { return m_rows.at(row).ticket; }
+    [[nodiscard]] const QString& searchTextAt(int row) const { return m_rows.at(row).searchText; }
     [[nodiscard]] std::optional<Ticket> ticket(qint64 ticketId) const;
 
     [[nodiscard]] static QString displayNameOf(const Ticket& ticket);
 
 private:
+    // The age as shown ("10min") and the whole minutes it counts, which its spoken form
+    // ("há 10 minutos") is made from when a screen reader asks.
+    struct Age {
+        QString shown;
+        qint64 minutes = -1;
+    };
     struct Row {
         Ticket ticket;
         std::optional<qint64> lastMessageMs;  // instant of last_message_at, ms since the epoch
-        QString age;
+        Age age;
         QString searchText;
     };
+    // How the engine makes and compares rows; `now` is the instant of the call's ages.
+    struct Rows {
+        using Model = TicketListModel;
+        using Record = Ticket;
+        using Row = TicketListModel::Row;
+        QDateTime now;
+        static qint64 idOf(const Row& row) { return row.ticket.id; }
+        static qint64 idOf(const Ticket& ticket) { return ticket.id; }
+        [[nodiscard]] Row makeRow(const Ticket& ticket) const;
+        static bool sameRecord(const Row& row, const Ticket& ticket) { return row.ticket == ticket; }
+        [[nodiscard]] QList<int> refresh(Row& row, const Ticket& ticket) const;
+    };
+    friend class InPlaceRows<Rows>;
 
-    [[nodiscard]] Row makeRow(const Ticket& ticket, const QDateTime& now) const;
-    [[nodiscard]] QString ageOf(const std::optional<qint64>& ms, const QDateTime& now) const;
-    void reindex(int from = 0);
-    void removeMissing(const QHash<qint64, int>& freshPlace);
-    void apply(const QList<Ticket>& fresh, const QHash<qint64, int>& freshPlace);
-    void reorder(const QList<Ticket>& fresh, const QHash<qint64, int>& freshPlace);
-    void moveRow(int from, int to);
-    void insertNew(const QList<Ticket>& fresh, const QDateTime& now);
-    void changeRows(const QList<Ticket>& fresh, const QDateTime& now);
+    [[nodiscard]] static Age ageOf(const std::optional<qint64>& ms, const QDateTime& now);
+    [[nodiscard]] static QString spokenAgeOf(qint64 minutes);
+    [[nodiscard]] static QString descriptionOf(const Row& row);
 
-    QList<Row> m_rows;
-    QHash<qint64, int> m_rowOfId;
+    InPlaceRows<Rows> m_rows{*this, RepeatedIds::KeepFirst};
     Clock m_clock;
 };
