@@ -11,7 +11,7 @@ QString tr(const char* text) { return QCoreApplication::translate("TicketStatus"
 const QList<TicketStatus>& ticketStatuses() {
     static const QList<TicketStatus> statuses{
         {QStringLiteral("open"), tr("Atendimento"), tr("Atendimento"),
-         QStringLiteral("support_agent"), false, false, &TicketStats::open},
+         QStringLiteral("support_agent"), false, false, &TicketStats::open, true},
         {QStringLiteral("queue"), tr("Fila"), tr("Fila"), QStringLiteral("format_list_numbered"),
          true, true, &TicketStats::queue},
         {QStringLiteral("pending"), tr("Aguardando"), tr("Aguardando"),
@@ -36,6 +36,17 @@ QString statusLabel(const QString& code) {
 bool isViewOnlyStatus(const QString& code) {
     const TicketStatus* status = ticketStatusOf(code);
     return status && status->viewOnly;
+}
+
+const TicketStatus& inServiceStatus() {
+    for (const TicketStatus& status : ticketStatuses())
+        if (status.takesMessages) return status;
+    Q_UNREACHABLE();
+}
+
+bool takesMessages(const QString& code) {
+    const TicketStatus* status = ticketStatusOf(code);
+    return status && status->takesMessages;
 }
 
 qint64 countOf(const TicketStats& stats, const QString& code) {

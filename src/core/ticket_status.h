@@ -17,6 +17,7 @@ struct TicketStatus {
     bool inQueue = false;   // waits in the queue, in order
     bool viewOnly = false;  // shown without the composer until an attendant accepts it
     qint64 TicketStats::*count = nullptr;  // its counter in the server's stats
+    bool takesMessages = false;  // the attendant writes in it (the composer, the workflow menu)
 };
 
 // Every known status, in tab order.
@@ -27,5 +28,9 @@ struct TicketStatus {
 [[nodiscard]] QString statusLabel(const QString& code);
 // Whether the status is one of those shown without a composer (pending, queue).
 [[nodiscard]] bool isViewOnlyStatus(const QString& code);
+// The status of the tickets an attendant is serving: the one that takes messages.
+[[nodiscard]] const TicketStatus& inServiceStatus();
+// Whether a ticket in this status takes messages from the attendant.
+[[nodiscard]] bool takesMessages(const QString& code);
 // The counter of `code` in `stats`; 0 for an unknown code.
 [[nodiscard]] qint64 countOf(const TicketStats& stats, const QString& code);

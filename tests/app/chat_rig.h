@@ -50,6 +50,9 @@ struct FakeMessagesApi {
     int failNext = 0;
     // Every list request fails with 500 while set.
     bool failLists = false;
+    // The next this many list answers are computed at once but held back until the test
+    // releases them (ScriptedServer::releaseHeld()).
+    int holdLists = 0;
 
     CannedReply answer(const RecordedRequest& request) {
         static const QRegularExpression route(
@@ -62,7 +65,13 @@ struct FakeMessagesApi {
             if (failLists) return CannedReply::json(500, R"({"message": "Falhou"})");
             QJsonArray array;
             for (const QJsonObject& m : list) array.append(m);
-            return CannedReply::json(200, QJsonDocument(array).toJson(QJsonDocument::Compact));
+            const CannedReply reply =
+                CannedReply::json(200, QJsonDocument(array).toJson(QJsonDocument::Compact));
+            if (holdLists > 0) {
+                --holdLists;
+                return reply.heldBack();
+            }
+            return reply;
         }
         if (failNext) {
             const int status = std::exchange(failNext, 0);

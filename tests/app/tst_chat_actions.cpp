@@ -57,6 +57,17 @@ PickerRows rowsOf(const DialogRequest& request) {
     return out;
 }
 
+// The workflow's invokable for an action named as the table rows name it.
+void startAction(TicketWorkflow& workflow, const QString& action) {
+    static const QHash<QString, void (TicketWorkflow::*)()> invokables{
+        {QStringLiteral("accept"), &TicketWorkflow::startAccept},
+        {QStringLiteral("reject"), &TicketWorkflow::startReject},
+        {QStringLiteral("close"), &TicketWorkflow::startClose},
+        {QStringLiteral("queue"), &TicketWorkflow::startReturnToQueue},
+        {QStringLiteral("transfer"), &TicketWorkflow::startTransfer}};
+    (workflow.*invokables.value(action))();
+}
+
 }  // namespace
 
 class TestChatActions : public QObject {
@@ -154,6 +165,7 @@ private Q_SLOTS:
         QCOMPARE(confirm[0].message, QStringLiteral("A mensagem aparecerá como \"Mensagem apagada\"."));
         QCOMPARE(confirm[0].options.value("confirmText").toString(), QStringLiteral("Apagar"));
         QCOMPARE(confirm[0].options.value("cancelText").toString(), QStringLiteral("Cancelar"));
+        QVERIFY(confirm[0].options.value("destructive").toBool());
         QCOMPARE(m_rig->seen("DELETE").size(), sent ? 1 : 0);
         QCOMPARE(listRequests(5), before + (sent ? 1 : 0));
         QCOMPARE(bool(state->messages()->messages().at(1).deleted_at), sent);
@@ -318,9 +330,9 @@ private Q_SLOTS:
             m_rig->routes["POST /api/tickets/5/" + QByteArray(route)] = CannedReply::json(204, {});
         if (kind >= 0) m_answers[kind] = answer;
         auto state = openState(ticketOf(5, QStringLiteral("pending")));
-        QSignalSpy changed(state.get(), &ChatScreenState::changed);
+        QSignalSpy changed(state->workflow(), &TicketWorkflow::changed);
         QVERIFY(loaded(*state));
-        state->startTicketAction(action);
+        startAction(*state->workflow(), action);
         const bool sends = !path.isEmpty();
         if (sends) QTRY_COMPARE(changed.count(), 1);
         QTest::qWait(50);
@@ -343,9 +355,9 @@ private Q_SLOTS:
     void workflowDialogTexts() {
         auto state = openState(ticketOf(5));
         QVERIFY(loaded(*state));
-        waitOrThrow(state->reject());
-        waitOrThrow(state->close());
-        waitOrThrow(state->returnToQueue());
+        waitOrThrow(state->workflow()->reject());
+        waitOrThrow(state->workflow()->close());
+        waitOrThrow(state->workflow()->returnToQueue());
         QCOMPARE(m_rig->requests.size(), 3);
         const DialogRequest& reject = m_rig->requests[0];
         QCOMPARE(reject.title, QStringLiteral("Rejeitar Atendimento"));
@@ -362,6 +374,8 @@ private Q_SLOTS:
             QCOMPARE((QStringList{r.title, r.message, r.options.value("confirmText").toString(),
                                   r.options.value("cancelText").toString()}),
                      confirms[i]);
+            // Both end the attendant's work on the ticket: a stray Enter must not confirm.
+            QVERIFY(r.options.value("destructive").toBool());
         }
     }
 
@@ -376,9 +390,9 @@ private Q_SLOTS:
         auto state = openState(ticketOf(5, QStringLiteral("queue")), embedded);
         QVERIFY(loaded(*state));
         QList<QString> order;
-        connect(state.get(), &ChatScreenState::changed, this, [&order] { order << "changed"; });
-        connect(state.get(), &ChatScreenState::closeRequested, this, [&order] { order << "close"; });
-        waitOrThrow(state->accept());
+        connect(state->workflow(), &TicketWorkflow::changed, this, [&order] { order << "changed"; });
+        connect(state->workflow(), &TicketWorkflow::closeRequested, this, [&order] { order << "close"; });
+        waitOrThrow(state->workflow()->accept());
         QCOMPARE(order, embedded ? QStringList{"changed"} : (QStringList{"changed", "close"}));
     }
 
@@ -387,19 +401,51 @@ private Q_SLOTS:
         m_answers[Dialogs::ConfirmDialog] = true;
         auto state = openState(ticketOf(5), false);
         QVERIFY(loaded(*state));
-        QSignalSpy changed(state.get(), &ChatScreenState::changed);
-        QSignalSpy closes(state.get(), &ChatScreenState::closeRequested);
-        waitOrThrow(state->close());
+        QSignalSpy changed(state->workflow(), &TicketWorkflow::changed);
+        QSignalSpy closes(state->workflow(), &TicketWorkflow::closeRequested);
+        waitOrThrow(state->workflow()->close());
         QCOMPARE(errorsShown(), QStringList{"Sem permissão"});
         QCOMPARE(changed.count(), 0);
         QCOMPARE(closes.count(), 0);
+    }
+
+    // The side pane moved to another ticket while the action was out: its outcome still
+    // counts. The inbox reloads at once; a refusal names the ticket's contact; the pane stays.
+    void actionEndingAfterASwitch_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("accepted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void actionEndingAfterASwitch() {
+        QFETCH(bool, refused);
+        m_rig->routes["POST /api/tickets/5/accept"] = (refused ? kRefused : kNoContent).heldBack();
+        auto state = openState(ticketOf(5, QStringLiteral("queue")), false);
+        QVERIFY(loaded(*state));
+        QSignalSpy changed(state->workflow(), &TicketWorkflow::changed);
+        QSignalSpy closes(state->workflow(), &TicketWorkflow::closeRequested);
+        state->workflow()->startAccept();
+        QTRY_COMPARE(m_rig->seen("POST").size(), 1);
+        state->setTicket(ticketOf(6));
+        m_rig->api.server.releaseHeld();
+        if (refused) {
+            QTRY_COMPARE(requestsOf(Dialogs::ErrorDialog).size(), 1);
+            const QString message = requestsOf(Dialogs::ErrorDialog).first().message;
+            QVERIFY2(message.contains(QStringLiteral("Cliente 5")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("Sem permissão")), qPrintable(message));
+            QCOMPARE(changed.count(), 0);
+        } else {
+            QVERIFY(changed.wait(5000));
+            QVERIFY(errorsShown().isEmpty());
+        }
+        QCOMPARE(closes.count(), 0);  // the page shows another ticket now
+        QCOMPARE(state->ticketId(), qint64(6));
     }
 
     void actionEndingAfterTheScreenWentAwayIsQuiet() {
         m_rig->routes["POST /api/tickets/5/accept"] = kRefused.heldBack();
         auto state = openState(ticketOf(5, QStringLiteral("queue")));
         QVERIFY(loaded(*state));
-        state->startTicketAction(QStringLiteral("accept"));
+        state->workflow()->startAccept();
         QTRY_COMPARE(m_rig->seen("POST").size(), 1);
         state.reset();
         m_rig->api.server.releaseHeld();
@@ -445,8 +491,8 @@ private Q_SLOTS:
         m_answers[Dialogs::TransferDialog] = answer;
         auto state = openState(ticketOf(5));
         QVERIFY(loaded(*state));
-        QSignalSpy changed(state.get(), &ChatScreenState::changed);
-        waitOrThrow(state->transfer());
+        QSignalSpy changed(state->workflow(), &TicketWorkflow::changed);
+        waitOrThrow(state->workflow()->transfer());
 
         const auto dialog = requestsOf(Dialogs::TransferDialog);
         QCOMPARE(dialog.size(), 1);
@@ -477,7 +523,7 @@ private Q_SLOTS:
         m_rig->routes["GET /api/tickets/attendants"] = attendants;
         auto state = openState(ticketOf(5));
         QVERIFY(loaded(*state));
-        waitOrThrow(state->transfer());
+        waitOrThrow(state->workflow()->transfer());
         QCOMPARE(errorsShown(), QStringList{error});
         QVERIFY(requestsOf(Dialogs::TransferDialog).isEmpty());
         QVERIFY(m_rig->seen("POST").isEmpty());
@@ -510,7 +556,7 @@ private Q_SLOTS:
         ticket.created_at = QDateTime::currentDateTime().addSecs(-3 * 3600);
         auto state = openState(ticket);
         QStringList labels, shown;
-        for (const QVariant& row : state->detailRows()) {
+        for (const QVariant& row : state->notes()->detailRows()) {
             labels << row.toMap().value("label").toString();
             shown << row.toMap().value("value").toString();
         }
@@ -532,52 +578,52 @@ private Q_SLOTS:
         Ticket ticket = ticketOf(5);
         ticket.observations = QStringLiteral("antiga");
         auto state = openState(ticket);
-        QCOMPARE(state->observations(), QStringLiteral("antiga"));
-        QSignalSpy saved(state.get(), &ChatScreenState::observationsSaved);
-        state->setObservations(typed);
-        waitOrThrow(state->saveObservations());
+        QCOMPARE(state->notes()->observations(), QStringLiteral("antiga"));
+        QSignalSpy saved(state->notes(), &TicketNotes::saved);
+        state->notes()->setObservations(typed);
+        waitOrThrow(state->notes()->save());
         const auto puts = m_rig->seen("PUT", "/observations");
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts[0].body, compact(QJsonObject{{"observations", typed}}));
         QCOMPARE(saved.count(), 1);
-        QVERIFY(!state->savingObservations());
+        QVERIFY(!state->notes()->saving());
         const auto snack = requestsOf(Dialogs::SnackBar);
         QCOMPARE(snack.size(), 1);
         QCOMPARE(snack[0].message, QStringLiteral("Observações salvas com sucesso!"));
         QCOMPARE(snack[0].options.value("durationMs").toInt(), 4000);
         // Saved: leaving and coming back keeps nothing aside.
         state.reset();
-        QVERIFY(!m_rig->drafts.observations(5));
+        QVERIFY(!m_rig->drafts.notes().kept(5));
     }
 
     void oneSaveAtATime() {
         m_rig->routes["PUT /api/tickets/5/observations"] = kNoContent.heldBack();
         auto state = openState(ticketOf(5));
-        QSignalSpy busy(state.get(), &ChatScreenState::savingObservationsChanged);
-        state->setObservations(QStringLiteral("primeira"));
-        state->startSaveObservations();
-        QVERIFY(state->savingObservations());
-        state->startSaveObservations();
-        waitOrThrow(state->saveObservations());
+        QSignalSpy busy(state->notes(), &TicketNotes::savingChanged);
+        state->notes()->setObservations(QStringLiteral("primeira"));
+        state->notes()->startSave();
+        QVERIFY(state->notes()->saving());
+        state->notes()->startSave();
+        waitOrThrow(state->notes()->save());
         QTRY_COMPARE(m_rig->seen("PUT").size(), 1);
         QTest::qWait(50);
         QCOMPARE(m_rig->seen("PUT").size(), 1);
         m_rig->api.server.releaseHeld();
-        QTRY_VERIFY(!state->savingObservations());
+        QTRY_VERIFY(!state->notes()->saving());
         QCOMPARE(busy.count(), 2);
     }
 
     void failedSaveInTheOpenSheetKeepsTheText() {
         m_rig->routes["PUT /api/tickets/5/observations"] = kRefused;
         auto state = openState(ticketOf(5));
-        state->setTicketInfoShown(true);
-        QSignalSpy saved(state.get(), &ChatScreenState::observationsSaved);
-        state->setObservations(QStringLiteral("nota"));
-        waitOrThrow(state->saveObservations());
+        state->notes()->setShown(true);
+        QSignalSpy saved(state->notes(), &TicketNotes::saved);
+        state->notes()->setObservations(QStringLiteral("nota"));
+        waitOrThrow(state->notes()->save());
         QCOMPARE(errorsShown(), QStringList{"Sem permissão"});
         QCOMPARE(saved.count(), 0);
-        QCOMPARE(state->observations(), QStringLiteral("nota"));
-        QVERIFY(!state->savingObservations());
+        QCOMPARE(state->notes()->observations(), QStringLiteral("nota"));
+        QVERIFY(!state->notes()->saving());
     }
 
     void observationsOutliveTheirConversation_data() {
@@ -589,11 +635,11 @@ private Q_SLOTS:
         QFETCH(bool, sheetClosed);
         m_rig->routes["PUT /api/tickets/5/observations"] = kRefused.heldBack();
         auto state = openState(ticketOf(5));
-        state->setTicketInfoShown(true);
-        state->setObservations(QStringLiteral("não perder isto"));
-        state->startSaveObservations();
+        state->notes()->setShown(true);
+        state->notes()->setObservations(QStringLiteral("não perder isto"));
+        state->notes()->startSave();
         QTRY_COMPARE(m_rig->seen("PUT").size(), 1);
-        state->setTicketInfoShown(false);
+        state->notes()->setShown(false);
         if (!sheetClosed) state.reset();
         m_rig->api.server.releaseHeld();
         QTRY_COMPARE(requestsOf(Dialogs::ErrorDialog).size(), 1);
@@ -603,7 +649,7 @@ private Q_SLOTS:
         // The typed text is there at the next opening.
         state.reset();
         auto again = openState(ticketOf(5));
-        QCOMPARE(again->observations(), QStringLiteral("não perder isto"));
+        QCOMPARE(again->notes()->observations(), QStringLiteral("não perder isto"));
     }
 
     // The inbox's records learn of a save only at its next load: a conversation reopened on a
@@ -622,34 +668,34 @@ private Q_SLOTS:
         Ticket ticket = ticketOf(5);
         ticket.observations = QStringLiteral("antiga");
         auto state = openState(ticket);
-        state->setObservations(QStringLiteral("nova"));
-        waitOrThrow(state->saveObservations());
+        state->notes()->setObservations(QStringLiteral("nova"));
+        waitOrThrow(state->notes()->save());
         state.reset();
         ticket.observations = record;
         state = openState(ticket);
-        QCOMPARE(state->observations(), shown);
+        QCOMPARE(state->notes()->observations(), shown);
         // What shows is what the server holds: leaving keeps nothing aside.
         state.reset();
-        QVERIFY(!m_rig->drafts.observations(5));
+        QVERIFY(!m_rig->drafts.notes().kept(5));
     }
 
     void unsavedObservationsStayWithTheirTicket() {
         Ticket five = ticketOf(5);
         five.observations = QStringLiteral("guardada");
         auto state = openState(five);
-        state->setObservations(QStringLiteral("digitada"));
+        state->notes()->setObservations(QStringLiteral("digitada"));
         state->setTicket(ticketOf(6));  // the side pane switches
-        QCOMPARE(state->observations(), QString());
+        QCOMPARE(state->notes()->observations(), QString());
         state->setTicket(five);
-        QCOMPARE(state->observations(), QStringLiteral("digitada"));
+        QCOMPARE(state->notes()->observations(), QStringLiteral("digitada"));
         // Put back as stored: nothing is kept aside any more.
-        state->setObservations(QStringLiteral("guardada"));
+        state->notes()->setObservations(QStringLiteral("guardada"));
         state.reset();
-        QVERIFY(!m_rig->drafts.observations(5));
+        QVERIFY(!m_rig->drafts.notes().kept(5));
         // Signing out forgets what was kept.
-        m_rig->drafts.keepObservations(5, QStringLiteral("x"));
+        m_rig->drafts.notes().keep(5, QStringLiteral("x"));
         waitOrThrow(m_rig->auth.logout());
-        QVERIFY(!m_rig->drafts.observations(5));
+        QVERIFY(!m_rig->drafts.notes().kept(5));
     }
 };
 

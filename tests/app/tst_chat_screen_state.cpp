@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,6 +85,11 @@ private Q_SLOTS:
 
     void failedLoadIsSilentAndKeepsTheList() {
         m_rig->server.failLists = true;
+        // The first load's failure is worth a line; the refresh's, offline every few seconds,
+        // only at debug level.
+        const QRegularExpression notLoaded(QStringLiteral("^messages of ticket 5 not loaded"));
+        QTest::ignoreMessage(QtInfoMsg, notLoaded);
+        QTest::ignoreMessage(QtDebugMsg, notLoaded);
         auto state = openState(5);
         QVERIFY(loaded(*state));  // the progress ends, the area stays empty
         QCOMPARE(state->messages()->rowCount(), 0);
@@ -272,6 +279,54 @@ private Q_SLOTS:
             QCOMPARE(state->messages()->messages()[2].body.value_or(QString()), typed.trimmed());
         QCOMPARE(listRequests(5), 2);  // the reload after the send
         QVERIFY(m_rig->requests.isEmpty());
+    }
+
+    // A refresh left before the send and answers after it, without the sent message (or with
+    // the old text of the edited one) and with a customer's new message: the sent row never
+    // leaves the list, the edit is never undone, and the send ends with a list that holds both.
+    void sendDuringARefresh_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new message") << false;
+        QTest::newRow("edit of message 3") << true;
+    }
+    void sendDuringARefresh() {
+        QFETCH(bool, edit);
+        auto state = openState(5);
+        QVERIFY(loaded(*state));
+        if (edit) state->startEdit(state->messages()->messages()[2]);
+        state->composer()->setText(QStringLiteral("enviada"));
+        m_rig->server.lists[5].append(text(4));
+        m_rig->server.holdLists = 1;
+        state->loadMessages(true);
+        QTRY_COMPARE(m_rig->api.server.heldCount(), 1);
+
+        // Watches every change of the list once the send has put its row in.
+        bool put = false;
+        QStringList lost;
+        const auto check = [&] {
+            const QStringList bodies = bodiesOf(*state);
+            if (put && !bodies.contains(QStringLiteral("enviada"))) lost << bodies.join(u'|');
+        };
+        MessageListModel* model = state->messages();
+        connect(model, &QAbstractItemModel::rowsRemoved, this, check);
+        connect(model, &QAbstractItemModel::dataChanged, this, check);
+        connect(model, &QAbstractItemModel::modelReset, this, check);
+
+        auto sending = state->send();
+        QTRY_VERIFY(bodiesOf(*state).contains(QStringLiteral("enviada")));
+        put = true;
+        QVERIFY(state->composer()->sending());  // until the list shows the server's state
+        m_rig->api.server.releaseHeld();
+        waitOrThrow(std::move(sending));
+
+        QCOMPARE(lost, QStringList{});
+        QVERIFY(!state->composer()->sending());
+        const QStringList expected =
+            edit ? QStringList{"Atendimento iniciado", "mensagem 2", "enviada", "mensagem 4"}
+                 : QStringList{"Atendimento iniciado", "mensagem 2", "mensagem 3", "mensagem 4",
+                               "enviada"};
+        QCOMPARE(bodiesOf(*state), expected);
+        QCOMPARE(listRequests(5), 3);  // the first load, the stale refresh, the reload
     }
 
     void blanksAloneSendNothing() {
@@ -466,6 +521,35 @@ private Q_SLOTS:
         QCOMPARE(m_rig->drafts.stored(5).text, QStringLiteral("continuado"));
     }
 
+    // One ticket, one draft, whichever view edits it. The layout's sequence: the side pane
+    // shows T, the window narrows and T opens as a page, the attendant types there, the window
+    // widens (the side pane shows T again) and the attendant goes on typing in the page, which
+    // then closes.
+    void oneDraftForEveryViewOfATicket() {
+        auto pane = openState(5);
+        pane->composer()->setText(QStringLiteral("um"));
+        auto page = openState(5);
+        QCOMPARE(page->composer()->text(), QStringLiteral("um"));
+        page->composer()->setText(QStringLiteral("um dois"));
+        QCOMPARE(pane->composer()->text(), QStringLiteral("um dois"));
+
+        auto widened = openState(5);  // the side pane built again for T
+        QCOMPARE(widened->composer()->text(), QStringLiteral("um dois"));
+        page->composer()->setText(QStringLiteral("um dois três"));
+        page->startReply(page->messages()->messages().value(0));
+        page.reset();  // the page closes
+        QCOMPARE(widened->composer()->text(), QStringLiteral("um dois três"));
+        QCOMPARE(widened->composer()->mode(), ComposerState::Reply);
+        QCOMPARE(pane->composer()->text(), QStringLiteral("um dois três"));
+
+        // Another ticket in one view leaves the others' draft alone.
+        pane->setTicket(ticketOf(6));
+        QCOMPARE(pane->composer()->text(), QString());
+        QCOMPARE(widened->composer()->text(), QStringLiteral("um dois três"));
+        widened.reset();
+        QCOMPARE(m_rig->drafts.stored(5).text, QStringLiteral("um dois três"));
+    }
+
     // --- The action sheet ------------------------------------------------------------------
 
     void actionSheetEntries_data() {
@@ -584,11 +668,27 @@ private Q_SLOTS:
         QVERIFY(!state->attachDropped(QUrl::fromLocalFile(files.path())));  // a folder
     }
 
-    // A pasted picture becomes a private PNG in the cache folder that lives as long as its
-    // draft's attachment.
+    // A pasted picture becomes a private PNG in a folder of its own under the cache folder
+    // that lives as long as its draft's attachment. The first paste clears what earlier runs
+    // left there, and nothing else of the cache folder.
     void pastedPicture() {
         QTemporaryDir cache;
         qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+        const QString appCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString folder = appCache + QStringLiteral("/imagens-coladas");
+        QVERIFY(QDir().mkpath(folder));
+        const QDateTime lastWeek = QDateTime::currentDateTime().addDays(-7);
+        QStringList old;
+        for (const QString& path : {folder + QStringLiteral("/imagem-colada-antiga.png"),
+                                    appCache + QStringLiteral("/qmlcache/Main.qmlc")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("velho");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(lastWeek, QFileDevice::FileModificationTime));
+            old << path;
+        }
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         QGuiApplication::clipboard()->setImage(picture);
@@ -598,7 +698,9 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(QStringLiteral("^imagem-colada-\\d{8}-\\d{6}(-\\d+)?\\.png$"))
                      .match(name).hasMatch(), qPrintable(name));
         const QString path = state->composer()->draft().attachment->path;
-        QVERIFY(path.startsWith(cache.path()));
+        QCOMPARE(QFileInfo(path).path(), folder);
+        QVERIFY(!QFile::exists(old[0]));  // left by an earlier run
+        QVERIFY(QFile::exists(old[1]));   // not a pasted picture
         QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
         QCOMPARE(QImage(path).size(), QSize(40, 30));
@@ -611,6 +713,14 @@ private Q_SLOTS:
 
         QGuiApplication::clipboard()->setText(QStringLiteral("só texto"));
         QVERIFY(!state->pasteImage());  // the field pastes the text as usual
+
+        // Spreadsheet cells: their text and a picture of them. The text is pasted.
+        auto* cells = new QMimeData;
+        cells->setText(QStringLiteral("10\t20"));
+        cells->setImageData(picture);
+        QGuiApplication::clipboard()->setMimeData(cells);
+        QVERIFY(!state->pasteImage());
+        QVERIFY(!state->composer()->hasAttachment());
     }
 
     void imagePreviewAsksForTheAddress() {

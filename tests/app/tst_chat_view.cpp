@@ -512,7 +512,7 @@ private Q_SLOTS:
         click(item("ticketInfoButton"));
         QQuickItem* sheet = nullptr;
         QTRY_VERIFY((sheet = inWindow(QStringLiteral("observationsField"))) && sheet->isVisible());
-        QVERIFY(chat->ticketInfoShown());
+        QVERIFY(chat->notes()->shown());
         QStringList labels, values;
         for (QQuickItem* l : inWindowAll(QStringLiteral("detailLabel"))) labels << l->property("text").toString();
         for (QQuickItem* v : inWindowAll(QStringLiteral("detailValue"))) values << v->property("text").toString();
@@ -525,7 +525,7 @@ private Q_SLOTS:
         type(QStringLiteral("cliente VIP"));
         QTest::keyClick(m_window, Qt::Key_Return);
         type(QStringLiteral("ligar"));
-        QCOMPARE(chat->observations(), QStringLiteral("cliente VIP\nligar"));
+        QCOMPARE(chat->notes()->observations(), QStringLiteral("cliente VIP\nligar"));
         QCOMPARE(field->property("cursorPosition").toInt(), 17);
 
         // While the save runs the button says so and cannot start another.
@@ -541,7 +541,7 @@ private Q_SLOTS:
         // Saved: the sheet closes, and the text stays for the next opening.
         m_server->releaseHeld();
         QTRY_VERIFY(!field->isVisible());
-        QTRY_VERIFY(!chat->ticketInfoShown());
+        QTRY_VERIFY(!chat->notes()->shown());
         QCOMPARE(save->property("text").toString(), QStringLiteral("Salvar Observações"));
         click(item("ticketInfoButton"));
         QTRY_VERIFY(field->isVisible());

@@ -132,24 +132,32 @@ private Q_SLOTS:
         QVERIFY(item("dialogMessage")->height() > 3 * 14);
     }
 
+    // Two text buttons. A question that destroys or ends something starts the focus on
+    // "Cancelar": Enter on it, fresh, answers "no"; any other question keeps Enter for yes.
     void confirmAnswers_data() {
+        QTest::addColumn<bool>("destructive");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("confirm button") << "confirmButton" << true;
-        QTest::newRow("Enter on the focused confirm button") << "enter" << true;
-        QTest::newRow("cancel button") << "cancelButton" << false;
-        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("confirm button") << true << "confirmButton" << true;
+        QTest::newRow("destructive: Enter on the fresh dialog") << true << "enter" << false;
+        QTest::newRow("not destructive: Enter on the fresh dialog") << false << "enter" << true;
+        QTest::newRow("cancel button") << true << "cancelButton" << false;
+        QTest::newRow("Escape") << false << "escape" << false;
     }
     void confirmAnswers() {
+        QFETCH(bool, destructive);
         QFETCH(QString, how);
         QFETCH(bool, confirmed);
         std::optional<bool> answer;
         m_app->dialogs()
             .confirm(QStringLiteral("Apagar mensagem"), QStringLiteral("Tem certeza?"),
-                     QStringLiteral("Apagar"), QStringLiteral("Cancelar"), true)
+                     QStringLiteral("Apagar"), QStringLiteral("Cancelar"), destructive)
             .then([&answer](bool value) { answer = value; });
         QTRY_VERIFY(item("confirmButton"));
         QCOMPARE(item("dialogTitle")->property("text").toString(), QStringLiteral("Apagar mensagem"));
+        QVERIFY(item("confirmButton")->property("flat").toBool());
+        QVERIFY(item("cancelButton")->property("flat").toBool());
+        QTRY_VERIFY(item(destructive ? "cancelButton" : "confirmButton")->hasActiveFocus());
         if (how == QLatin1String("escape"))
             QTest::keyClick(m_window, Qt::Key_Escape);
         else if (how == QLatin1String("enter"))

@@ -116,13 +116,13 @@ private Q_SLOTS:
         QVERIFY(queue.size() >= 2);
         const qint64 id = queue.last().id;
         ChatScreenState state(m_app->auth(), m_app->dialogs(), m_app->context().drafts());
-        QSignalSpy changed(&state, &ChatScreenState::changed);
+        QSignalSpy changed(state.workflow(), &TicketWorkflow::changed);
         state.setEmbedded(true);
         state.setTicket(queue.last());
         QVERIFY(settled(state));
 
         // Accepted: the ticket is the attendant's, open.
-        waitOrThrow(state.accept());
+        waitOrThrow(state.workflow()->accept());
         QCOMPARE(changed.size(), 1);
         state.setTicket(ticket(QStringLiteral("open"), id));
         QVERIFY(state.open());
@@ -153,22 +153,22 @@ private Q_SLOTS:
         QCOMPARE(there.constLast().body, first.body);
 
         // Observations, saved as typed.
-        state.setObservations(QStringLiteral("Cliente prefere contato à tarde.\n"));
-        waitOrThrow(state.saveObservations());
+        state.notes()->setObservations(QStringLiteral("Cliente prefere contato à tarde.\n"));
+        waitOrThrow(state.notes()->save());
         QCOMPARE(ticket(QStringLiteral("open"), id).observations,
                  QStringLiteral("Cliente prefere contato à tarde.\n"));
 
         // Back to the queue, accepted again, then handed to another attendant with a note.
-        waitOrThrow(state.returnToQueue());
+        waitOrThrow(state.workflow()->returnToQueue());
         QCOMPARE(ticket(QStringLiteral("queue"), id).id, id);
-        waitOrThrow(state.accept());
+        waitOrThrow(state.workflow()->accept());
         const QList<AttendantEntry> attendants = waitOrThrow(api.attendants());
         QVERIFY(!attendants.isEmpty());
         const qint64 colleague = attendants.first().value(QStringLiteral("id")).toLongLong();
         m_answers[Dialogs::TransferDialog] =
             QVariantMap{{QStringLiteral("userId"), colleague},
                         {QStringLiteral("message"), QStringLiteral("  Cliente pediu o financeiro ")}};
-        waitOrThrow(state.transfer());
+        waitOrThrow(state.workflow()->transfer());
         QCOMPARE(changed.size(), 4);
         QCOMPARE(ticket(QStringLiteral("open"), id).id, 0);  // now the colleague's
         QVERIFY(errorsShown().isEmpty());
@@ -178,7 +178,7 @@ private Q_SLOTS:
         other.setTicket(queue.first());
         QVERIFY(settled(other));
         m_answers[Dialogs::ChoiceDialog] = 2;
-        waitOrThrow(other.reject());
+        waitOrThrow(other.workflow()->reject());
         const Ticket rejected = ticket(QStringLiteral("closed"), queue.first().id);
         QCOMPARE(rejected.id, queue.first().id);
         const QList<Message> closing = waitOrThrow(api.messages(rejected.id));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         }));
         other.setTicket(*target);
         QVERIFY(settled(other));
-        waitOrThrow(other.close());
+        waitOrThrow(other.workflow()->close());
         QCOMPARE(ticket(QStringLiteral("closed"), target->id).id, target->id);
         QVERIFY(errorsShown().isEmpty());
     }

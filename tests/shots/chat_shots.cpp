@@ -207,18 +207,18 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(menu, "close");
         spinFor(400);
     }
-    state->startTicketAction(QStringLiteral("close"));
+    state->workflow()->startClose();
     shot(QStringLiteral("dialog-finish"));
     closePopup(QStringLiteral("ConfirmDialog"));
-    state->startTicketAction(QStringLiteral("queue"));
+    state->workflow()->startReturnToQueue();
     shot(QStringLiteral("dialog-return"));
     closePopup(QStringLiteral("ConfirmDialog"));
-    state->startTicketAction(QStringLiteral("transfer"));
+    state->workflow()->startTransfer();
     spinFor(800);
     shot(QStringLiteral("dialog-transfer"));
     closePopup(QStringLiteral("TransferDialog"));
-    state->setObservations(QStringLiteral("Cliente prefere contato pela manhã.\nEnviar a proposta revisada."));
-    state->showTicketInfo();
+    state->notes()->setObservations(QStringLiteral("Cliente prefere contato pela manhã.\nEnviar a proposta revisada."));
+    state->notes()->show();
     shot(QStringLiteral("details-sheet"));
     closePopup(QStringLiteral("TicketDetailsSheet"));
 
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     screen = nullptr;
     show(queue.first());
     shot(QStringLiteral("view-only"));
-    state->startTicketAction(QStringLiteral("reject"));
+    state->workflow()->startReject();
     shot(QStringLiteral("dialog-reject"));
     closePopup(QStringLiteral("ChoiceDialog"));
     delete screen;

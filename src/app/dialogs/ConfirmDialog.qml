@@ -4,12 +4,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kovalinth
 
-// A question with two answers. Reports true only for the confirming button; Escape, a click
-// outside and the other button report false.
+// A question with two answers, two text buttons. Reports true only for the confirming button;
+// Escape, a click outside and the other button report false. A destructive question (it
+// destroys or ends something) draws the confirming text in the error colour and starts the focus
+// on the other button, so a stray Enter answers "no".
 ModalDialog {
     id: dialog
 
     property bool confirmed: false
+    readonly property bool destructive: dialog.requestOptions.destructive ?? false
 
     contentItem: ColumnLayout {
         spacing: 16
@@ -26,15 +29,16 @@ ModalDialog {
             FilledButton {
                 objectName: "cancelButton"
                 flat: true
+                focus: dialog.destructive
                 text: dialog.requestOptions.cancelText ?? qsTr("Cancelar")
                 onClicked: dialog.close()
             }
             FilledButton {
                 objectName: "confirmButton"
-                focus: true
+                flat: true
+                focus: !dialog.destructive
                 text: dialog.requestOptions.confirmText ?? qsTr("Confirmar")
-                fillColor: dialog.requestOptions.destructive ? Theme.colors.error : Theme.colors.primary
-                textColor: dialog.requestOptions.destructive ? Theme.colors.onError : Theme.colors.onPrimary
+                flatColor: dialog.destructive ? Theme.colors.error : Theme.colors.textAction
                 onClicked: {
                     dialog.confirmed = true
                     dialog.close()

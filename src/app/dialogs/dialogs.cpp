@@ -44,6 +44,13 @@ QCoro::Task<bool> Dialogs::confirm(QString title, QString message, QString confi
     co_return result.toBool();
 }
 
+QCoro::Task<bool> Dialogs::confirmEnding(QString title, QString message, QString confirmText) {
+    QString cancelText = tr("Cancelar");
+    const bool destructive = true;
+    co_return co_await confirm(std::move(title), std::move(message), std::move(confirmText),
+                               std::move(cancelText), destructive);
+}
+
 QCoro::Task<int> Dialogs::choose(QString title, QString message, QStringList choices,
                                  int emphasised) {
     const auto count = choices.size();

@@ -102,10 +102,13 @@ public:
                                      QString title = defaultErrorTitle());
     QCoro::Task<> showAppErrorDialog(QString message, QString title = defaultErrorTitle());
 
-    // A question with two answers; true only when `confirmText` was chosen. `destructive`
-    // draws the confirming button in the error colour.
+    // A question with two text buttons; true only when `confirmText` was chosen. `destructive`
+    // (the answer destroys or ends something) draws the confirming button in the error colour
+    // and starts the focus on the other one, so a stray Enter answers "no".
     QCoro::Task<bool> confirm(QString title, QString message, QString confirmText,
                               QString cancelText, bool destructive = false);
+    // confirm() for what destroys or ends something, with "Cancelar" as the other answer.
+    QCoro::Task<bool> confirmEnding(QString title, QString message, QString confirmText);
     // A question with several answers, one button each in a row in the order given, the one at
     // `emphasised` filled and the others plain; the index of the chosen one, or -1 when the
     // dialog was dismissed. The first button has the focus.

@@ -28,16 +28,22 @@ Rectangle {
         objectName: "chatState"
         ticket: screen.ticket
         embedded: screen.embedded
-        onChanged: screen.changed()
+        onScrollToEndRequested: messageList.jumpToEnd()
+        onFocusComposerRequested: composer.focusField()
+    }
+    Connections {
+        target: state.workflow
+        function onChanged() { screen.changed() }
         // A page of its own goes back to the inbox after a workflow action; in the side pane
         // the inbox's reload decides what shows next.
-        onCloseRequested: {
+        function onCloseRequested() {
             if (!screen.embedded && screen.StackView.view)
                 screen.StackView.view.pop()
         }
-        onTicketInfoRequested: detailsSheet.open()
-        onScrollToEndRequested: messageList.jumpToEnd()
-        onFocusComposerRequested: composer.focusField()
+    }
+    Connections {
+        target: state.notes
+        function onShowRequested() { detailsSheet.open() }
     }
 
     ColumnLayout {
@@ -57,25 +63,25 @@ Rectangle {
                 objectName: "ticketInfoButton"
                 iconName: "info_outline"
                 tip: qsTr("Detalhes e observações")
-                onClicked: state.showTicketInfo()
+                onClicked: state.notes.show()
             }
             HeaderAction {
                 objectName: "acceptButton"
                 visible: state.viewOnly
                 iconName: "check"
                 tip: qsTr("Aceitar atendimento")
-                onClicked: state.startTicketAction("accept")
+                onClicked: state.workflow.startAccept()
             }
             HeaderAction {
                 objectName: "rejectButton"
                 visible: state.viewOnly
                 iconName: "close"
                 tip: qsTr("Rejeitar atendimento")
-                onClicked: state.startTicketAction("reject")
+                onClicked: state.workflow.startReject()
             }
             TicketActionsMenu {
                 visible: state.open
-                onChosen: action => state.startTicketAction(action)
+                workflow: state.workflow
             }
         }
 
@@ -236,7 +242,7 @@ Rectangle {
 
     TicketDetailsSheet {
         id: detailsSheet
-        chat: state
+        ticketNotes: state.notes
     }
 
     Shortcut {

@@ -5,12 +5,12 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kovalinth
 
-// The "Ações" button of an open ticket and its menu: transfer, back to the queue, finish.
-// Reports the chosen entry's value; closing the menu without a choice reports nothing.
+// The "Ações" button of an open ticket and its menu: transfer, back to the queue, finish, each
+// started on `workflow`; closing the menu without a choice starts nothing.
 HeaderAction {
     id: button
 
-    signal chosen(string action)
+    required property TicketWorkflow workflow
 
     objectName: "ticketMenuButton"
     iconName: "more_vert"
@@ -67,19 +67,19 @@ HeaderAction {
             value: "transfer"
             text: qsTr("Transferir")
             iconName: "swap_horiz"
-            onTriggered: button.chosen(value)
+            onTriggered: button.workflow.startTransfer()
         }
         TicketMenuEntry {
             value: "queue"
             text: qsTr("Voltar para a fila")
             iconName: "format_list_numbered"
-            onTriggered: button.chosen(value)
+            onTriggered: button.workflow.startReturnToQueue()
         }
         TicketMenuEntry {
             value: "close"
             text: qsTr("Concluir")
             iconName: "check_circle_outline"
-            onTriggered: button.chosen(value)
+            onTriggered: button.workflow.startClose()
         }
     }
 }

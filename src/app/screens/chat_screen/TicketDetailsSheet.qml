@@ -6,13 +6,13 @@ import QtQuick.Layouts
 import Kovalinth
 
 // The ticket's details and its internal observations, in a modal sheet from the bottom of the
-// window. It draws what `chat` holds: the detail rows, the observations (edited in place, kept
-// there when the sheet closes) and whether a save is under way. It closes by its X button, a
+// window. It draws what `ticketNotes` holds: the detail rows, the observations (edited in place,
+// kept there when the sheet closes) and whether a save is under way. It closes by its X button, a
 // click outside, Escape, dragging it down, and after a successful save.
 Popup {
     id: sheet
 
-    required property ChatScreenState chat
+    required property TicketNotes ticketNotes
 
     // How far the attendant has dragged the sheet down, and the part of its height still below
     // the window while it rises.
@@ -56,13 +56,13 @@ Popup {
 
     onAboutToShow: {
         dragOffset = 0
-        chat.ticketInfoShown = true
+        ticketNotes.shown = true
     }
-    onClosed: chat.ticketInfoShown = false
+    onClosed: ticketNotes.shown = false
 
     Connections {
-        target: sheet.chat
-        function onObservationsSaved() { sheet.close() }
+        target: sheet.ticketNotes
+        function onSaved() { sheet.close() }
     }
 
     contentItem: ColumnLayout {
@@ -154,7 +154,7 @@ Popup {
                 spacing: 0
 
                 Repeater {
-                    model: sheet.chat.detailRows
+                    model: sheet.ticketNotes.detailRows
                     delegate: RowLayout {
                         id: row
                         required property var modelData
@@ -244,19 +244,19 @@ Popup {
                             background: null
                             Accessible.name: qsTr("Observações do atendimento")
 
-                            Component.onCompleted: text = sheet.chat.observations
-                            onTextChanged: sheet.chat.observations = text
+                            Component.onCompleted: text = sheet.ticketNotes.observations
+                            onTextChanged: sheet.ticketNotes.observations = text
                         }
                     }
 
                     Connections {
-                        target: sheet.chat
+                        target: sheet.ticketNotes
                         // Text the state put there (another ticket, a draft); typing comes
                         // back equal and keeps the cursor where it is.
                         function onObservationsChanged() {
-                            if (notes.text === sheet.chat.observations)
+                            if (notes.text === sheet.ticketNotes.observations)
                                 return
-                            notes.text = sheet.chat.observations
+                            notes.text = sheet.ticketNotes.observations
                             notes.cursorPosition = notes.length
                         }
                     }
@@ -268,9 +268,9 @@ Popup {
                     Layout.topMargin: 10
                     Layout.bottomMargin: 18
                     iconName: "save"
-                    text: sheet.chat.savingObservations ? qsTr("Salvando...") : qsTr("Salvar Observações")
-                    enabled: !sheet.chat.savingObservations
-                    onClicked: sheet.chat.startSaveObservations()
+                    text: sheet.ticketNotes.saving ? qsTr("Salvando...") : qsTr("Salvar Observações")
+                    enabled: !sheet.ticketNotes.saving
+                    onClicked: sheet.ticketNotes.startSave()
                 }
             }
         }

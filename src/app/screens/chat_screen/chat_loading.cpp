@@ -1,10 +1,15 @@
 // ChatScreenState: loading the ticket's messages and the 3-second refresh.
+//
+// One load at a time: a tick that finds a load in flight is dropped, and a reload asked for by
+// the attendant's own change (a send, a reaction, a deletion) is queued behind it. The answer of
+// a load that left before the last row the attendant put into the list was computed before that
+// change; applying it would take the row away again, or put an old text back, until the next
+// refresh. Such an answer is dropped and one more load follows.
 #include "screens/chat_screen/chat_screen_state.h"
 
 #include "auth_state.h"
+#include "detached_task.h"
 #include "errors.h"
-
-#include <QLoggingCategory>
 
 #include <utility>
 
@@ -13,21 +18,28 @@ Q_LOGGING_CATEGORY(lcChat, "kovalinth.chat")
 QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
     if (m_fetching || !m_hasTicket) co_return;
     m_fetching = true;
-    QPointer self(this);
-    const quint64 session = m_session;
+    const TicketScope scope = m_scope.current();
     const qint64 ticketId = m_ticket.id;
+    const quint64 changesBefore = m_localChanges;
 
     std::optional<HttpResponse> answer;
     try {
         answer = co_await m_auth.api().messagesAnswer(ticketId);
     } catch (const std::exception& error) {
-        qCInfo(lcChat).noquote() << "messages of ticket" << ticketId
-                                 << "not loaded:" << errorMessage(error);
+        // The refresh fails every few seconds while offline: the log keeps that out of sight.
+        if (silent)
+            qCDebug(lcChat).noquote() << "messages of ticket" << ticketId
+                                      << "not loaded:" << errorMessage(error);
+        else
+            qCInfo(lcChat).noquote() << "messages of ticket" << ticketId
+                                     << "not loaded:" << errorMessage(error);
     }
     // Another ticket (or none) since: openTicket() has reset the flags for the new one.
-    if (!self || session != m_session) co_return;
+    if (!scope) co_return;
 
-    if (answer) {
+    if (answer && changesBefore != m_localChanges) {
+        m_reloadWanted = true;
+    } else if (answer) {
         Q_EMIT messagesArrived();
         bool changed = false;
         try {
@@ -43,13 +55,25 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
     }
     m_fetching = false;
     if (!silent) setLoading(false);
-    if (std::exchange(m_reloadWanted, false)) loadMessages(true);
+    if (std::exchange(m_reloadWanted, false)) {
+        // That load wakes the reloads waiting when it ends.
+        startDetached(loadMessages(true), lcChat(), "reloading the messages");
+        co_return;
+    }
+    m_loadsEnded.wakeAll();
 }
 
 QCoro::Task<> ChatScreenState::reloadMessages() {
-    if (m_fetching) {
-        m_reloadWanted = true;
+    if (!m_fetching) {
+        co_await loadMessages(false);
         co_return;
     }
-    co_await loadMessages(false);
+    m_reloadWanted = true;
+    co_await m_loadsEnded.wait();
+}
+
+void ChatScreenState::putOwnMessage(const Message& message) {
+    ++m_localChanges;
+    const bool hadMessages = m_messages.rowCount() > 0;
+    if (m_messages.put(message)) followEnd(hadMessages);
 }

@@ -4,9 +4,11 @@
 
 #include "auth_state.h"
 #include "dialogs.h"
+#include "detached_task.h"
 #include "failure_text.h"
 #include "screens/chat_screen/forward_target_model.h"
 #include "ticket_reading.h"
+#include "ticket_status.h"
 
 namespace {
 
@@ -41,8 +43,7 @@ QCoro::Task<> ChatScreenState::showActions(int row) {
     const Message message = m_messages.messages().at(row);
     if (bubble::formOf(message) != bubble::Form::Normal) co_return;
     const bool changeable = mayChange(message);
-    QPointer self(this);
-    const quint64 session = m_session;
+    const TicketScope scope = m_scope.current();
 
     QStringList reactions = reactionSet();
     QList<ActionSheetEntry> entries{{kReply, tr("Responder"), QStringLiteral("reply"), false}};
@@ -54,7 +55,7 @@ QCoro::Task<> ChatScreenState::showActions(int row) {
     }
     const ActionSheetChoice choice =
         co_await m_dialogs.showActionSheet(std::move(reactions), std::move(entries));
-    if (!self || session != m_session) co_return;
+    if (!scope) co_return;
 
     if (!choice.reaction.isEmpty())
         co_await react(message, choice.reaction);
@@ -69,23 +70,17 @@ QCoro::Task<> ChatScreenState::showActions(int row) {
 }
 
 void ChatScreenState::startShowActions(int row) {
-    [](QPointer<ChatScreenState> self, int row) -> QCoro::Task<> {
-        try {
-            co_await self->showActions(row);
-        } catch (...) {
-        }
-    }(this, row);
+    startDetached(showActions(row), lcChat(), "showing a message's actions");
 }
 
 QCoro::Task<> ChatScreenState::react(Message message, QString emoji) {
     if (!m_hasTicket) co_return;
-    QPointer self(this);
-    const quint64 session = m_session;
+    const TicketScope scope = m_scope.current();
     auto reacting = m_auth.api().reactMessage(m_ticket.id, message.id, std::move(emoji));
     std::optional<QString> failure = co_await failureOf(std::move(reacting));
-    if (!self || session != m_session) co_return;
+    if (!scope) co_return;
     if (failure) {
-        co_await snack(std::move(*failure));
+        co_await showError(std::move(*failure));
         co_return;
     }
     co_await reloadMessages();
@@ -96,17 +91,15 @@ QCoro::Task<> ChatScreenState::deleteMessage(Message message) {
     QString title = tr("Apagar mensagem");
     QString text = tr("A mensagem aparecerá como \"Mensagem apagada\".");
     QString confirmText = tr("Apagar");
-    const bool destructive = true;
-    if (!co_await confirmed(std::move(title), std::move(text), std::move(confirmText), destructive))
+    if (!co_await confirmedEnding(std::move(title), std::move(text), std::move(confirmText)))
         co_return;
 
-    QPointer self(this);
-    const quint64 session = m_session;
+    const TicketScope scope = m_scope.current();
     auto deleting = m_auth.api().deleteMessage(m_ticket.id, message.id);
     std::optional<QString> failure = co_await failureOf(std::move(deleting));
-    if (!self || session != m_session) co_return;
+    if (!scope) co_return;
     if (failure) {
-        co_await snack(std::move(*failure));
+        co_await showError(std::move(*failure));
         co_return;
     }
     co_await reloadMessages();
@@ -114,22 +107,21 @@ QCoro::Task<> ChatScreenState::deleteMessage(Message message) {
 
 QCoro::Task<> ChatScreenState::forwardMessage(Message message) {
     if (!m_hasTicket) co_return;
-    QPointer self(this);
-    const quint64 session = m_session;
+    const TicketScope scope = m_scope.current();
     const qint64 ticketId = m_ticket.id;
     ApiService& api = m_auth.api();
 
     // Read off the interface's thread: an attendant may have thousands of open tickets.
     QList<Ticket> open;
-    QString status = QStringLiteral("open");
+    QString status = inServiceStatus().code;
     auto loading = [](ApiService& api, QString status) -> QCoro::Task<QList<Ticket>> {
         HttpResponse answer = co_await api.ticketsAnswer(std::move(status));
         co_return co_await readTickets(std::move(answer));
     }(api, std::move(status));
     std::optional<QString> failure = co_await failureOf(std::move(loading), open);
-    if (!self || session != m_session) co_return;
+    if (!scope) co_return;
     if (failure) {
-        co_await snack(std::move(*failure));
+        co_await showError(std::move(*failure));
         co_return;
     }
     QList<Ticket> targets;
@@ -137,21 +129,21 @@ QCoro::Task<> ChatScreenState::forwardMessage(Message message) {
         if (ticket.id != ticketId) targets.append(ticket);
     if (targets.isEmpty()) {
         QString none = tr("Nenhum outro atendimento em andamento para encaminhar.");
-        co_await snack(std::move(none));
+        co_await showError(std::move(none));
         co_return;
     }
 
     ForwardTargetModel rows(std::move(targets));
     QString title = tr("Encaminhar para");
     const int chosen = co_await m_dialogs.pickRow(std::move(title), &rows);
-    if (chosen < 0 || !self || session != m_session) co_return;
+    if (chosen < 0 || !scope) co_return;
     const Ticket target = rows.ticketAt(chosen);
 
     auto forwarding = api.forwardMessage(ticketId, message.id, target.id);
     failure = co_await failureOf(std::move(forwarding));
-    if (!self) co_return;
+    if (!scope.stateExists()) co_return;
     if (failure) {
-        co_await snack(std::move(*failure));
+        co_await showError(std::move(*failure));
         co_return;
     }
     QString notice =
@@ -165,10 +157,5 @@ QCoro::Task<> ChatScreenState::openImagePreview(QString url) {
 }
 
 void ChatScreenState::startImagePreview(const QString& url) {
-    [](QPointer<ChatScreenState> self, QString url) -> QCoro::Task<> {
-        try {
-            co_await self->openImagePreview(std::move(url));
-        } catch (...) {
-        }
-    }(this, url);
+    startDetached(openImagePreview(url), lcChat(), "previewing a picture");
 }

@@ -1,6 +1,7 @@
 #include "screens/chat_screen/chat_screen_state.h"
 
 #include "auth_state.h"
+#include "detached_task.h"
 #include "dialogs.h"
 #include "screens/chat_screen/draft_store.h"
 #include "text_helpers.h"
@@ -13,12 +14,17 @@ ChatScreenState::ChatScreenState(QObject* parent)
 ChatScreenState::ChatScreenState(AuthState& auth, Dialogs& dialogs, DraftStore& drafts,
                                  QObject* parent)
     : QObject(parent), m_auth(auth), m_dialogs(dialogs), m_drafts(&drafts),
-      m_messages(auth.api().origin().text()) {
+      m_messages(auth.api().origin().text()), m_notes(*this, auth, dialogs, m_drafts),
+      m_workflow(*this, auth, dialogs) {
     m_timer.setInterval(kRefreshMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { loadMessages(true); });
+    connect(&m_timer, &QTimer::timeout, this,
+            [this] { startDetached(loadMessages(true), lcChat(), "refreshing the messages"); });
 }
 
-ChatScreenState::~ChatScreenState() { putTicketAway(); }
+ChatScreenState::~ChatScreenState() {
+    putTicketAway();
+    m_scope.next();
+}
 
 QVariant ChatScreenState::ticketVariant() const {
     return m_hasTicket ? QVariant::fromValue(m_ticket) : QVariant();
@@ -33,12 +39,14 @@ void ChatScreenState::setTicket(const QVariant& ticket) {
     putTicketAway();
     m_hasTicket = false;
     m_ticket = Ticket();
-    ++m_session;
+    m_scope.next();
     m_messages.clear();
     m_reader.reset();
     m_fetching = false;
+    m_loadsEnded.wakeAll();
     setLoading(true);
     Q_EMIT ticketChanged();
+    m_notes.ticketUpdated();
 }
 
 void ChatScreenState::setTicket(const Ticket& ticket) {
@@ -48,40 +56,35 @@ void ChatScreenState::setTicket(const Ticket& ticket) {
     m_hasTicket = true;
     if (another) openTicket();
     Q_EMIT ticketChanged();
+    m_notes.ticketUpdated();
 }
 
 // Starts over for the ticket now held: nothing of the previous one stays, and its answers
-// still under way no longer match m_session.
+// still under way find their TicketScope false.
 void ChatScreenState::openTicket() {
-    ++m_session;
+    m_scope.next();
     m_messages.clear();
     m_reader.reset();
     m_fetching = false;
+    m_reloadWanted = false;
+    m_loadsEnded.wakeAll();
     m_distanceFromEnd = -1;
     setLoading(true);
     m_composer.setSending(false);
     m_composer.setDraft(m_drafts ? m_drafts->open(m_ticket.id, &m_composer) : ComposerDraft());
-    m_reloadWanted = false;
-    const QString record = m_ticket.observations.value_or(QString());
-    m_savedObservations = m_drafts ? m_drafts->observationsOnServer(m_ticket.id, record) : record;
-    const std::optional<QString> kept =
-        m_drafts ? m_drafts->observations(m_ticket.id) : std::nullopt;
-    setObservations(kept.value_or(m_savedObservations));
-    setSavingObservations(false);
-    loadMessages(false);
+    m_notes.open();
+    startDetached(loadMessages(false), lcChat(), "loading the messages");
     m_timer.start();
 }
 
 void ChatScreenState::putTicketAway() {
     m_timer.stop();
     if (!m_hasTicket) return;
-    ComposerDraft draft = m_composer.takeDraft();
-    if (!m_drafts) return;
-    m_drafts->close(m_ticket.id, &m_composer, std::move(draft));
-    if (m_observations != m_savedObservations)
-        m_drafts->keepObservations(m_ticket.id, m_observations);
-    else
-        m_drafts->forgetObservations(m_ticket.id);
+    // The store lets go of this composer first: emptying it must not reach the other views
+    // of the ticket.
+    if (m_drafts) m_drafts->close(m_ticket.id, &m_composer, m_composer.draft());
+    m_composer.takeDraft();
+    m_notes.putAway();
 }
 
 QString ChatScreenState::shownName() const {
@@ -96,7 +99,7 @@ QString ChatScreenState::statusText() const { return statusLabel(m_ticket.status
 
 bool ChatScreenState::viewOnly() const { return isViewOnlyStatus(m_ticket.status); }
 
-bool ChatScreenState::open() const { return m_ticket.status == QLatin1String("open"); }
+bool ChatScreenState::open() const { return takesMessages(m_ticket.status); }
 
 std::optional<qint64> ChatScreenState::me() const {
     if (m_auth.api().isLoggedIn() && m_auth.user()) return m_auth.user()->id;
@@ -125,6 +128,14 @@ void ChatScreenState::followEnd(bool hadMessages) {
     if (!hadMessages || m_distanceFromEnd < kNearEnd) Q_EMIT scrollToEndRequested();
 }
 
-QCoro::Task<> ChatScreenState::snack(QString message) {
+QCoro::Task<> ChatScreenState::showError(QString message) {
     co_await m_dialogs.showAppErrorDialog(std::move(message));
+}
+
+QCoro::Task<bool> ChatScreenState::confirmedEnding(QString title, QString text,
+                                                   QString confirmText) {
+    const TicketScope scope = m_scope.current();
+    const bool yes = co_await m_dialogs.confirmEnding(std::move(title), std::move(text),
+                                                      std::move(confirmText));
+    co_return yes && scope;
 }

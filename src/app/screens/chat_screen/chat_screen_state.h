@@ -6,28 +6,32 @@
 // One state serves the ticket it holds now. The inbox may hand over a fresh copy of the same
 // ticket at any time (header, notice and composer follow its status; messages and composer
 // stay), or another ticket (the side pane switching): the state then starts over for that
-// ticket, and every answer still under way for the previous one is dropped. `m_session` tells
-// them apart: it changes with every switch, and each coroutine compares it after each co_await,
-// besides checking that the state (the screen) still exists.
+// ticket, and every answer still under way for the previous one is dropped. Each coroutine takes
+// a TicketScope before it awaits and asks it afterwards (the state gone, or another ticket).
 //
 // The composer's content belongs to the ticket, not to the screen: it comes from DraftStore
 // when a ticket opens and goes back there when the ticket leaves the screen.
 //
-// The ticket's observations (internal notes) are kept the same way: typed text that was not
-// saved goes to DraftStore when the ticket leaves the screen and comes back when it opens again.
+// Its children, each with one job: `composer` (the draft being written), `notes` (the details
+// sheet and the observations, ticket_notes.*) and `workflow` (accept, reject, close, return to
+// the queue, transfer: ticket_workflow.*). The state itself keeps ticket switching
+// (chat_screen_state.cpp), loading (chat_loading.cpp), sending (chat_sending.cpp) and what a
+// message offers (chat_message_actions.cpp).
 //
-// Implementation files: chat_screen_state.cpp (ticket, header, lifecycle), chat_loading.cpp
-// (messages and refresh), chat_sending.cpp (composer and sending), chat_message_actions.cpp
-// (the action sheet, reactions, deleting, forwarding, the image preview), chat_ticket_actions.cpp
-// (accept, reject, close, return to the queue, transfer), chat_ticket_details.cpp (the details
-// sheet and the observations).
+// Naming: a coroutine is named for what it does (`send()`); the invokable that starts it for
+// QML, without waiting, is `start` + that name (`startSend()`), through startDetached().
 
 #include "screens/chat_screen/composer_state.h"
 #include "screens/chat_screen/message_list_model.h"
+#include "screens/chat_screen/parked_coroutines.h"
+#include "screens/chat_screen/ticket_notes.h"
+#include "screens/chat_screen/ticket_scope.h"
+#include "screens/chat_screen/ticket_workflow.h"
 #include "message_list_reader.h"
 #include "records.h"
 
 #include <QCoroTask>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,6 +46,8 @@ class AuthState;
 class Dialogs;
 class DraftStore;
 
+Q_DECLARE_LOGGING_CATEGORY(lcChat)
+
 class ChatScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -55,19 +61,13 @@ class ChatScreenState : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(MessageListModel* messages READ messages CONSTANT)
     Q_PROPERTY(ComposerState* composer READ composer CONSTANT)
+    Q_PROPERTY(TicketNotes* notes READ notes CONSTANT)
+    Q_PROPERTY(TicketWorkflow* workflow READ workflow CONSTANT)
     Q_PROPERTY(qreal distanceFromEnd READ distanceFromEnd WRITE setDistanceFromEnd NOTIFY
                    distanceFromEndChanged)
     // In the inbox's side pane (true) or a page of its own: a page closes itself after a
     // workflow action.
     Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY embeddedChanged)
-    // The details sheet: its rows ({"icon", "label", "value"}), the observations being edited,
-    // whether a save is under way, and whether the view shows the sheet now.
-    Q_PROPERTY(QVariantList detailRows READ detailRows NOTIFY ticketChanged)
-    Q_PROPERTY(QString observations READ observations WRITE setObservations NOTIFY
-                   observationsChanged)
-    Q_PROPERTY(bool savingObservations READ savingObservations NOTIFY savingObservationsChanged)
-    Q_PROPERTY(bool ticketInfoShown READ ticketInfoShown WRITE setTicketInfoShown NOTIFY
-                   ticketInfoShownChanged)
 public:
     static constexpr int kRefreshMs = 3000;
     // Within this many pixels of the end, a refresh that changes the list follows it to the end.
@@ -81,9 +81,13 @@ public:
 
     [[nodiscard]] QVariant ticketVariant() const;
     [[nodiscard]] const Ticket& ticket() const { return m_ticket; }
+    [[nodiscard]] bool hasTicket() const { return m_hasTicket; }
     // An invalid value (no ticket) puts the current draft away and stops the refresh.
     void setTicket(const QVariant& ticket);
     void setTicket(const Ticket& ticket);
+    // The ticket session now held: converts to false once the state is gone or shows another
+    // ticket (or none).
+    [[nodiscard]] TicketScope scope() const { return m_scope.current(); }
 
     [[nodiscard]] qint64 ticketId() const { return m_ticket.id; }
     // The contact's name; else, with a contact, its phone as stored; else "Contato".
@@ -91,11 +95,14 @@ public:
     [[nodiscard]] QString initials() const;
     [[nodiscard]] QString statusText() const;
     [[nodiscard]] bool viewOnly() const;
+    // The ticket takes messages: the composer and the workflow menu are offered.
     [[nodiscard]] bool open() const;
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool fetching() const { return m_fetching; }
     [[nodiscard]] MessageListModel* messages() { return &m_messages; }
     [[nodiscard]] ComposerState* composer() { return &m_composer; }
+    [[nodiscard]] TicketNotes* notes() { return &m_notes; }
+    [[nodiscard]] TicketWorkflow* workflow() { return &m_workflow; }
     [[nodiscard]] bool embedded() const { return m_embedded; }
     void setEmbedded(bool embedded);
     // The signed-in attendant's id while a session is held.
@@ -108,6 +115,8 @@ public:
 
     // Loads the ticket's messages into the list, in place. Dropped while another load is in
     // flight; a failure is silent and keeps the list. `silent` loads keep the progress state.
+    // An answer whose request left before the list's last local change (a message just sent or
+    // edited) is not applied over it: one more load follows instead.
     QCoro::Task<> loadMessages(bool silent = false);
 
     // Composer (chat_sending.cpp).
@@ -117,8 +126,8 @@ public:
     void startEdit(const Message& message);
     // Attaches a local file (the picker, a drop); false when it is not a readable file.
     bool attachFile(const QString& path);
-    // Attaches the clipboard's picture as a PNG file; false when the clipboard holds none (the
-    // field then pastes as usual).
+    // Attaches the clipboard's picture as a PNG file; false when the clipboard holds none, or
+    // holds text too (a spreadsheet's cells carry both: the field then pastes the text).
     bool attachPastedImage();
 
     // Message actions (chat_message_actions.cpp).
@@ -134,23 +143,11 @@ public:
     // To another open ticket, chosen in a picker.
     QCoro::Task<> forwardMessage(Message message);
 
-    // Workflow (chat_ticket_actions.cpp). After the server took the change: changed(), then a
-    // page of its own asks to close (closeRequested()); failures show the error dialog.
-    QCoro::Task<> accept();
-    QCoro::Task<> reject();
-    QCoro::Task<> close();
-    QCoro::Task<> returnToQueue();
-    QCoro::Task<> transfer();
-
-    // Details and observations (chat_ticket_details.cpp).
-    [[nodiscard]] QVariantList detailRows() const;
-    [[nodiscard]] QString observations() const { return m_observations; }
-    void setObservations(const QString& text);
-    [[nodiscard]] bool savingObservations() const { return m_savingObservations; }
-    [[nodiscard]] bool ticketInfoShown() const { return m_ticketInfoShown; }
-    void setTicketInfoShown(bool shown);
-    // Saves the observations as typed (an empty text too); refused while a save runs.
-    QCoro::Task<> saveObservations();
+    // The error dialog with the default title.
+    QCoro::Task<> showError(QString message);
+    // Asks with Dialogs::confirmEnding() (what destroys or ends something); true when confirmed
+    // and the same ticket is still on screen.
+    QCoro::Task<bool> confirmedEnding(QString title, QString text, QString confirmText);
 
     // For QML: the coroutines above, started without waiting.
     Q_INVOKABLE void startSend();
@@ -159,11 +156,6 @@ public:
     Q_INVOKABLE void startImagePreview(const QString& url);
     Q_INVOKABLE bool attachDropped(const QUrl& url);
     Q_INVOKABLE bool pasteImage();
-    // "accept", "reject", "transfer", "queue" or "close".
-    Q_INVOKABLE void startTicketAction(const QString& action);
-    // Asks the view to open the details sheet (ticketInfoRequested()).
-    Q_INVOKABLE void showTicketInfo();
-    Q_INVOKABLE void startSaveObservations();
 
 Q_SIGNALS:
     void ticketChanged();
@@ -178,39 +170,21 @@ Q_SIGNALS:
     // That answer is in the list; `changed` says whether any row changed.
     void messagesApplied(bool changed);
     void embeddedChanged();
-    // A workflow action changed the ticket on the server: the inbox reloads.
-    void changed();
-    // A page of its own closes itself (after a workflow action).
-    void closeRequested();
-    // The view opens the details sheet.
-    void ticketInfoRequested();
-    void observationsChanged();
-    void savingObservationsChanged();
-    void ticketInfoShownChanged();
-    // A save of the observations succeeded: the sheet closes.
-    void observationsSaved();
 
 private:
     void openTicket();
     // The ticket leaves the screen: what was typed goes to the drafts, the refresh stops.
     void putTicketAway();
-    // Asks `title` with "Cancelar" and `confirmText`; true when confirmed and the same ticket
-    // is still on screen.
-    QCoro::Task<bool> confirmed(QString title, QString text, QString confirmText,
-                                bool destructive = false);
-    // Awaits a workflow operation already sent: on success the inbox reloads (changed()) and a
-    // page of its own closes (closeRequested()); a failure shows the error dialog.
-    QCoro::Task<> endTicketAction(QCoro::Task<> operation);
-    void setSavingObservations(bool saving);
     void setLoading(bool loading);
     // After the list changed: the jump to the end when the list was empty or the view is near
     // its end.
     void followEnd(bool hadMessages);
+    // A row the attendant's own action put into the list (a message sent, an edit): answers
+    // of loads that left before it are stale.
+    void putOwnMessage(const Message& message);
     // loadMessages() now, or right after the load in flight (whose answer may predate a change
-    // the attendant just made).
+    // the attendant just made); resolves once that load has ended.
     QCoro::Task<> reloadMessages();
-    // The error dialog with the default title, while the screen is shown.
-    QCoro::Task<> snack(QString message);
 
     AuthState& m_auth;
     Dialogs& m_dialogs;
@@ -218,23 +192,24 @@ private:
 
     Ticket m_ticket;
     bool m_hasTicket = false;
-    quint64 m_session = 0;
+    TicketSession m_scope{this};
 
     MessageListModel m_messages;
     MessageListReader m_reader;
     ComposerState m_composer;
+    TicketNotes m_notes;
+    TicketWorkflow m_workflow;
     QTimer m_timer;
     bool m_loading = true;
     bool m_fetching = false;
-    // A reload asked for while a load was in flight (after a deletion or a reaction): one more
-    // load follows that one, so the change shows without waiting for the next tick.
+    // A reload asked for while a load was in flight (after a send, a deletion or a reaction):
+    // one more load follows that one, so the change shows without waiting for the next tick.
     bool m_reloadWanted = false;
+    // Counts the rows put into the list by the attendant's own actions; a load remembers the
+    // count it started at.
+    quint64 m_localChanges = 0;
+    // Reloads waiting for the loads in flight to end.
+    ParkedCoroutines m_loadsEnded;
     qreal m_distanceFromEnd = -1;
     bool m_embedded = false;
-
-    QString m_observations;
-    // What the server holds as far as this screen knows: the ticket's text, or the last save.
-    QString m_savedObservations;
-    bool m_savingObservations = false;
-    bool m_ticketInfoShown = false;
 };

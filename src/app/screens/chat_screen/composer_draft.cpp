@@ -16,7 +16,8 @@ QString joinedOnOwnLines(const QString& first, const QString& second) {
 }
 
 bool ComposerDraft::isEmpty() const {
-    return text.isEmpty() && !attachment && !replyTo && !editing && !asideText;
+    return text.isEmpty() && !attachment && !replyTo && !editing && !asideText &&
+           failedAside.isEmpty();
 }
 
 void ComposerDraft::endEdit() {
@@ -45,24 +46,56 @@ void ComposerDraft::closeContext() {
         text.clear();
     }
     replyTo.reset();
+    bringBackFailed();
 }
 
 bool ComposerDraft::leaveMode() {
     if (editing) {
         endEdit();
-        return true;
-    }
-    if (replyTo) {
+    } else if (replyTo) {
         replyTo.reset();
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    bringBackFailed();
+    return true;
 }
 
-void ComposerDraft::restoreFailed(const QString& failedText,
-                                  const std::optional<Attachment>& failedFile) {
-    text = joinedOnOwnLines(failedText, text);
-    if (!attachment) attachment = failedFile;
+namespace {
+
+bool sameMessage(const std::optional<Message>& a, const std::optional<Message>& b) {
+    return a.has_value() == b.has_value() && (!a || a->id == b->id);
+}
+
+}  // namespace
+
+bool ComposerDraft::inModeOf(const SentDraft& sent) const {
+    return sameMessage(editing, sent.editing) && sameMessage(replyTo, sent.replyTo);
+}
+
+void ComposerDraft::restoreFailed(const SentDraft& failed) {
+    if (!inModeOf(failed)) {
+        failedAside.append(failed);
+        bringBackFailed();
+        return;
+    }
+    text = joinedOnOwnLines(failed.text, text);
+    if (!attachment) attachment = failed.attachment;
+}
+
+void ComposerDraft::bringBackFailed() {
+    if (editing || replyTo || failedAside.isEmpty()) return;
+    const SentDraft failed = failedAside.takeFirst();
+    if (failed.editing) {
+        // As "Editar" does: what was typed is set aside until the edit ends.
+        asideText = text;
+        editing = failed.editing;
+        text = failed.text;
+    } else {
+        replyTo = failed.replyTo;
+        text = joinedOnOwnLines(failed.text, text);
+    }
+    if (!attachment) attachment = failed.attachment;
 }
 
 void ComposerDraft::finishSent(const std::optional<Message>& sentReplyTo,
@@ -74,4 +107,5 @@ void ComposerDraft::finishSent(const std::optional<Message>& sentReplyTo,
         text = joinedOnOwnLines(text, typed);
     }
     if (sentReplyTo && replyTo && replyTo->id == sentReplyTo->id) replyTo.reset();
+    bringBackFailed();
 }

@@ -6,6 +6,7 @@
 
 #include "records.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,15 @@ struct Attachment {
     friend bool operator==(const Attachment& a, const Attachment& b) { return a.path == b.path; }
 };
 
+// What a send took out of the composer: its text, its file and the mode it went in (the message
+// answered or edited). A send that fails gives it all back together.
+struct SentDraft {
+    QString text;
+    std::optional<Attachment> attachment;
+    std::optional<Message> replyTo;
+    std::optional<Message> editing;
+};
+
 struct ComposerDraft {
     QString text;
     std::optional<Attachment> attachment;
@@ -42,6 +52,11 @@ struct ComposerDraft {
     // What was typed before "Editar" put the message's text into the field; given back when
     // edit mode ends.
     std::optional<QString> asideText;
+    // Failed sends whose mode the attendant had left meanwhile (edit mode for a message, say,
+    // while a reply failed). Each comes back, whole, when the composer is back in normal mode;
+    // never merged into another mode's text, where the next send would carry it to the wrong
+    // message.
+    QList<SentDraft> failedAside;
 
     [[nodiscard]] bool isEmpty() const;
 
@@ -55,9 +70,10 @@ struct ComposerDraft {
     // Escape: leaves reply mode keeping the text, or edit mode as the close button does.
     // Returns whether there was a mode to leave.
     bool leaveMode();
-    // A send, upload or edit failed: its text goes back in front of what was typed meanwhile
-    // (on its own line), its file back unless another was chosen meanwhile.
-    void restoreFailed(const QString& failedText, const std::optional<Attachment>& failedFile);
+    // A send, upload or edit failed. In the mode it went in, its text goes back in front of
+    // what was typed meanwhile (on its own line), its file back unless another was chosen
+    // meanwhile. In another mode it waits in failedAside.
+    void restoreFailed(const SentDraft& failed);
     // A send in the mode of `sentReplyTo`/`sentEditing` succeeded: that mode ends, unless the
     // attendant has chosen another meanwhile.
     void finishSent(const std::optional<Message>& sentReplyTo,
@@ -65,6 +81,9 @@ struct ComposerDraft {
 
 private:
     void endEdit();
+    [[nodiscard]] bool inModeOf(const SentDraft& sent) const;
+    // In normal mode, the first failed send set aside comes back in its own mode.
+    void bringBackFailed();
 };
 
 // `first` and `second` on lines of their own; either alone when the other is empty.

@@ -7,6 +7,7 @@ void ComposerState::modify(const std::function<void(ComposerDraft&)>& change) {
     change(m_draft);
     Q_EMIT changed();
     if (m_draft.text != textBefore) Q_EMIT textChanged();
+    Q_EMIT edited();
 }
 
 void ComposerState::setDraft(ComposerDraft draft) {
@@ -23,6 +24,7 @@ void ComposerState::setText(const QString& text) {
     if (text == m_draft.text) return;
     m_draft.text = text;
     Q_EMIT textChanged();
+    Q_EMIT edited();
 }
 
 QString ComposerState::attachmentName() const {

@@ -57,6 +57,8 @@ Q_SIGNALS:
     void textChanged();
     void changed();
     void sendingChanged();
+    // The draft changed in any way (text, file, mode).
+    void edited();
 
 private:
     ComposerDraft m_draft;

@@ -9,36 +9,60 @@ DraftStore::~DraftStore() = default;
 
 void DraftStore::follow(AuthState& auth) {
     m_signedOut = !auth.isLoggedIn();
+    m_notes.setKeeping(!m_signedOut);
     connect(&auth, &AuthState::changed, this, [this, &auth] {
         const bool signedOut = !auth.isLoggedIn();
         if (signedOut && !m_signedOut) clear();
         m_signedOut = signedOut;
+        m_notes.setKeeping(!signedOut);
     });
 }
 
+QList<QPointer<ComposerState>>& DraftStore::holdersOf(qint64 ticketId) {
+    QList<QPointer<ComposerState>>& holders = m_holders[ticketId];
+    holders.removeIf([](const QPointer<ComposerState>& holder) { return holder.isNull(); });
+    return holders;
+}
+
 ComposerDraft DraftStore::open(qint64 ticketId, ComposerState* holder) {
+    QList<QPointer<ComposerState>>& holders = holdersOf(ticketId);
     ComposerDraft draft;
-    const QPointer<ComposerState> previous = m_holders.value(ticketId);
-    if (previous && previous != holder)
-        draft = previous->draft();
+    if (!holders.isEmpty())
+        draft = holders.first()->draft();
     else
         draft = m_drafts.take(ticketId);
-    m_holders.insert(ticketId, holder);
+    if (!holders.contains(holder)) holders.append(holder);
+    QObject::disconnect(m_followed.take(holder));
+    m_followed.insert(holder, connect(holder, &ComposerState::edited, this,
+                                      [this, ticketId, holder] { copyToOthers(ticketId, holder); }));
     return draft;
 }
 
 void DraftStore::close(qint64 ticketId, const ComposerState* holder, ComposerDraft draft) {
-    const QPointer<ComposerState> current = m_holders.value(ticketId);
-    if (current && current != holder) return;
+    QObject::disconnect(m_followed.take(holder));
+    QList<QPointer<ComposerState>>& holders = holdersOf(ticketId);
+    holders.removeIf([holder](const QPointer<ComposerState>& h) { return h.data() == holder; });
+    if (!holders.isEmpty()) return;
     m_holders.remove(ticketId);
     store(ticketId, std::move(draft));
 }
 
+void DraftStore::copyToOthers(qint64 ticketId, const ComposerState* source) {
+    if (m_copying) return;
+    m_copying = true;
+    for (const QPointer<ComposerState>& holder : holdersOf(ticketId))
+        if (holder != source) holder->setDraft(source->draft());
+    m_copying = false;
+}
+
 void DraftStore::update(qint64 ticketId, const std::function<void(ComposerDraft&)>& change) {
-    if (const QPointer<ComposerState> holder = m_holders.value(ticketId)) {
-        holder->modify(change);
+    const QList<QPointer<ComposerState>>& holders = holdersOf(ticketId);
+    if (!holders.isEmpty()) {
+        // The others follow through copyToOthers().
+        holders.first()->modify(change);
         return;
     }
+    m_holders.remove(ticketId);
     ComposerDraft draft = m_drafts.take(ticketId);
     change(draft);
     store(ticketId, std::move(draft));
@@ -52,36 +76,7 @@ void DraftStore::store(qint64 ticketId, ComposerDraft draft) {
     m_drafts.insert(ticketId, std::move(draft));
 }
 
-void DraftStore::keepObservations(qint64 ticketId, const QString& text) {
-    if (m_signedOut) return;
-    m_observations.insert(ticketId, text);
-}
-
-void DraftStore::forgetObservations(qint64 ticketId) { m_observations.remove(ticketId); }
-
-std::optional<QString> DraftStore::observations(qint64 ticketId) const {
-    const auto found = m_observations.constFind(ticketId);
-    if (found == m_observations.constEnd()) return std::nullopt;
-    return *found;
-}
-
-void DraftStore::noteObservationsSaved(qint64 ticketId, const QString& recordBefore,
-                                       const QString& saved) {
-    if (m_signedOut) return;
-    m_savedObservations.insert(ticketId, {recordBefore, saved});
-}
-
-QString DraftStore::observationsOnServer(qint64 ticketId, const QString& record) {
-    const auto found = m_savedObservations.constFind(ticketId);
-    if (found == m_savedObservations.constEnd()) return record;
-    if (found->recordBefore == record) return found->saved;
-    // The record has moved on since (the save itself, or a later change): it is the truth now.
-    m_savedObservations.erase(found);
-    return record;
-}
-
 void DraftStore::clear() {
     m_drafts.clear();
-    m_observations.clear();
-    m_savedObservations.clear();
+    m_notes.clear();
 }

@@ -5,20 +5,25 @@
 // closed). A conversation takes its ticket's draft when it opens and gives it back when it goes
 // away; signing out forgets every draft.
 //
+// One ticket has one draft, whichever view edits it: the same ticket may be on screen twice
+// (a page over the inbox while the side pane, kept or rebuilt by the layout, shows it too).
+// Every composer that shows the ticket holds the same draft: a change in one is copied to the
+// others at once, and the draft is stored only when the last of them goes.
+//
 // A send that finishes after the attendant moved on must still reach the ticket it was for
 // (its text back after a failure, its mode ended after a success). update() applies such a
-// change to the composer that shows the ticket now, wherever it is, or else to the stored
+// change to the composers that show the ticket now, wherever they are, or else to the stored
 // draft; never to another ticket.
 //
-// Each ticket's observations (its internal notes) typed and not saved are kept here as well, so
-// leaving a conversation, or a save that fails after it was left, loses none of them. So is what
-// a save put on the server, until the ticket records the inbox hands over catch up with it: a
-// conversation reopened on a record from before the save must not show the old notes.
+// It also holds the session's NotesStore (the observations typed and not saved, and the last
+// saves), emptied with the drafts.
 
 #include "screens/chat_screen/composer_draft.h"
+#include "screens/chat_screen/notes_store.h"
 #include "program_instance.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -37,25 +42,16 @@ public:
     // Forgets every draft when `auth` signs out, and keeps none while signed out.
     void follow(AuthState& auth);
 
-    // `holder` shows `ticketId` from now on and gets its draft: the stored one, or the live
-    // draft of a composer that showed the ticket until now (which then no longer holds it).
+    // `holder` shows `ticketId` from now on and gets its draft: the live draft of a composer
+    // that shows the ticket already, else the stored one.
     [[nodiscard]] ComposerDraft open(qint64 ticketId, ComposerState* holder);
-    // `holder` stops showing `ticketId` and leaves `draft` (kept unless empty). Ignored when
-    // another composer has taken the ticket over meanwhile.
+    // `holder` stops showing `ticketId` and leaves `draft`, stored (unless empty) when no other
+    // composer shows the ticket.
     void close(qint64 ticketId, const ComposerState* holder, ComposerDraft draft);
-    // Changes the ticket's draft where it is now: in the composer that shows it, else here.
+    // Changes the ticket's draft where it is now: in the composers that show it, else here.
     void update(qint64 ticketId, const std::function<void(ComposerDraft&)>& change);
 
-    // Observations typed on `ticketId` that the server does not hold (yet).
-    void keepObservations(qint64 ticketId, const QString& text);
-    void forgetObservations(qint64 ticketId);
-    [[nodiscard]] std::optional<QString> observations(qint64 ticketId) const;
-    // A save stored `saved` while the ticket's record said `recordBefore`.
-    void noteObservationsSaved(qint64 ticketId, const QString& recordBefore, const QString& saved);
-    // What the server holds as far as this session knows, for a ticket whose record says
-    // `record`: the last save while the record still says what it said before that save, else
-    // the record.
-    [[nodiscard]] QString observationsOnServer(qint64 ticketId, const QString& record);
+    [[nodiscard]] NotesStore& notes() { return m_notes; }
 
     // Every stored draft goes (their pasted files with them), and every kept observation.
     void clear();
@@ -65,14 +61,15 @@ public:
 
 private:
     void store(qint64 ticketId, ComposerDraft draft);
+    // The live composers of `ticketId`, those gone dropped.
+    QList<QPointer<ComposerState>>& holdersOf(qint64 ticketId);
+    // `source` changed its draft: the other composers of the ticket take the same.
+    void copyToOthers(qint64 ticketId, const ComposerState* source);
 
     QHash<qint64, ComposerDraft> m_drafts;
-    QHash<qint64, QPointer<ComposerState>> m_holders;
-    QHash<qint64, QString> m_observations;
-    struct SavedObservations {
-        QString recordBefore;
-        QString saved;
-    };
-    QHash<qint64, SavedObservations> m_savedObservations;
+    QHash<qint64, QList<QPointer<ComposerState>>> m_holders;
+    QHash<const ComposerState*, QMetaObject::Connection> m_followed;
+    bool m_copying = false;
+    NotesStore m_notes;
     bool m_signedOut = false;
 };
