@@ -4,24 +4,9 @@
 // error the attendant should have seen; here it leaves a warning in the caller's category
 // instead. The screens' coroutines report their own failures, so a line from here is a fault.
 
-#include "errors.h"
-
 #include <QCoroTask>
 #include <QLoggingCategory>
 
-#include <exception>
-#include <utility>
-
 // `task` has already started (QCoro tasks run until their first suspension when created);
 // `what` names it in the log. `category` is a logging category with static lifetime.
-inline void startDetached(QCoro::Task<> task, const QLoggingCategory& category, const char* what) {
-    [](QCoro::Task<> running, const QLoggingCategory& log, const char* name) -> QCoro::Task<> {
-        try {
-            co_await std::move(running);
-        } catch (const std::exception& error) {
-            qCWarning(log).noquote() << name << "failed:" << errorMessage(error);
-        } catch (...) {
-            qCWarning(log) << name << "failed";
-        }
-    }(std::move(task), category, what);
-}
+void startDetached(QCoro::Task<> task, const QLoggingCategory& category, const char* what);

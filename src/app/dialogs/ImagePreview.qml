@@ -125,27 +125,18 @@ Popup {
             font.pixelSize: 16
         }
 
-        ToolButton {
+        IconButton {
             id: closeButton
             objectName: "previewCloseButton"
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.topMargin: 40
             anchors.rightMargin: 20
-            focusPolicy: Qt.StrongFocus
-            contentItem: Icon {
-                name: "close"
-                size: 28
-                color: "white"
-            }
+            iconName: "close"
+            iconSize: 28
+            iconColor: "white"
+            tip: qsTr("Fechar")
             onClicked: preview.close()
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Fechar")
-            Accessible.name: qsTr("Fechar")
-            FocusRing {
-                shown: closeButton.visualFocus
-                radiusOfParent: closeButton.width / 2
-            }
         }
     }
 

@@ -35,23 +35,13 @@ Rectangle {
             font.pixelSize: 13
             font.weight: Font.DemiBold
         }
-        ToolButton {
+        IconButton {
             id: removeButton
             objectName: "removeAttachmentButton"
-            focusPolicy: Qt.StrongFocus
-            contentItem: Icon {
-                name: "close"
-                size: 18
-                color: Theme.colors.onSurfaceVariant
-            }
+            iconName: "close"
+            iconSize: 18
+            tip: qsTr("Remover anexo")
             onClicked: strip.removeRequested()
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Remover anexo")
-            Accessible.name: qsTr("Remover anexo")
-            FocusRing {
-                shown: removeButton.visualFocus
-                radiusOfParent: removeButton.width / 2
-            }
         }
     }
 }

@@ -39,25 +39,14 @@ Rectangle {
         anchors.bottomMargin: 8
         spacing: 6
 
-        ToolButton {
+        IconButton {
             id: attachButton
             objectName: "attachButton"
             Layout.alignment: Qt.AlignBottom
             enabled: bar.canAct
-            focusPolicy: Qt.StrongFocus
-            contentItem: Icon {
-                name: "attach_file"
-                color: Theme.colors.onSurfaceVariant
-                opacity: attachButton.enabled ? 1 : 0.4
-            }
+            iconName: "attach_file"
+            tip: qsTr("Anexar arquivo ou foto")
             onClicked: bar.attachRequested()
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Anexar arquivo ou foto")
-            Accessible.name: qsTr("Anexar arquivo ou foto")
-            FocusRing {
-                shown: attachButton.visualFocus
-                radiusOfParent: attachButton.width / 2
-            }
         }
 
         Rectangle {

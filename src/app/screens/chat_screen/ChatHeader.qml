@@ -32,23 +32,14 @@ ToolBar {
         anchors.rightMargin: 8
         spacing: 10
 
-        ToolButton {
+        IconButton {
             id: backButton
             objectName: "backButton"
             visible: !bar.embedded
-            focusPolicy: Qt.StrongFocus
-            contentItem: Icon {
-                name: "arrow_back"
-                color: Theme.colors.onAppBar
-            }
+            iconName: "arrow_back"
+            iconColor: Theme.colors.onAppBar
+            tip: qsTr("Voltar")
             onClicked: bar.backRequested()
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Voltar")
-            Accessible.name: qsTr("Voltar")
-            FocusRing {
-                shown: backButton.visualFocus
-                radiusOfParent: backButton.width / 2
-            }
         }
         Rectangle {
             implicitWidth: 40

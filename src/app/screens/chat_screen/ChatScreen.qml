@@ -59,21 +59,24 @@ Rectangle {
             statusText: state.statusText
             onBackRequested: screen.StackView.view.pop()
 
-            HeaderAction {
+            IconButton {
                 objectName: "ticketInfoButton"
+                iconColor: Theme.colors.onAppBar
                 iconName: "info_outline"
                 tip: qsTr("Detalhes e observações")
                 onClicked: state.notes.show()
             }
-            HeaderAction {
+            IconButton {
                 objectName: "acceptButton"
+                iconColor: Theme.colors.onAppBar
                 visible: state.viewOnly
                 iconName: "check"
                 tip: qsTr("Aceitar atendimento")
                 onClicked: state.workflow.startAccept()
             }
-            HeaderAction {
+            IconButton {
                 objectName: "rejectButton"
+                iconColor: Theme.colors.onAppBar
                 visible: state.viewOnly
                 iconName: "close"
                 tip: qsTr("Rejeitar atendimento")

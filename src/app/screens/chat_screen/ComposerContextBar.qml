@@ -35,23 +35,13 @@ Rectangle {
             color: Theme.colors.onSurfaceVariant
             font.pixelSize: 13
         }
-        ToolButton {
+        IconButton {
             id: closeButton
             objectName: "closeContextButton"
-            focusPolicy: Qt.StrongFocus
-            contentItem: Icon {
-                name: "close"
-                size: 18
-                color: Theme.colors.onSurfaceVariant
-            }
+            iconName: "close"
+            iconSize: 18
+            tip: bar.editing ? qsTr("Cancelar edição") : qsTr("Cancelar resposta")
             onClicked: bar.closeRequested()
-            ToolTip.visible: hovered
-            ToolTip.text: bar.editing ? qsTr("Cancelar edição") : qsTr("Cancelar resposta")
-            Accessible.name: ToolTip.text
-            FocusRing {
-                shown: closeButton.visualFocus
-                radiusOfParent: closeButton.width / 2
-            }
         }
     }
 }

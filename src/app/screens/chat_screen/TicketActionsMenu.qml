@@ -7,13 +7,14 @@ import Kovalinth
 
 // The "Ações" button of an open ticket and its menu: transfer, back to the queue, finish, each
 // started on `workflow`; closing the menu without a choice starts nothing.
-HeaderAction {
+IconButton {
     id: button
 
     required property TicketWorkflow workflow
 
     objectName: "ticketMenuButton"
     iconName: "more_vert"
+    iconColor: Theme.colors.onAppBar
     tip: qsTr("Ações")
     Accessible.role: Accessible.ButtonMenu
     onClicked: menu.open()

@@ -88,25 +88,12 @@ Popup {
                 elide: Text.ElideRight
                 Accessible.role: Accessible.Heading
             }
-            ToolButton {
+            IconButton {
                 id: closeButton
                 objectName: "detailsCloseButton"
-                focusPolicy: Qt.StrongFocus
-                contentItem: Icon {
-                    name: "close"
-                    color: Theme.colors.onSurfaceVariant
-                }
+                iconName: "close"
+                tip: qsTr("Fechar")
                 onClicked: sheet.close()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                ToolTip.text: qsTr("Fechar")
-                Accessible.name: qsTr("Fechar")
-                FocusRing {
-                    shown: closeButton.visualFocus
-                    radiusOfParent: closeButton.width / 2
-                }
             }
 
             DragHandler {

@@ -85,21 +85,24 @@ Item {
                     font.pixelSize: 20
                     font.weight: Font.Medium
                 }
-                BarButton {
+                IconButton {
                     objectName: "refreshButton"
+                    iconColor: Theme.colors.onAppBar
                     iconName: "refresh"
                     tip: qsTr("Atualizar")
                     onClicked: homeState.reload()
                 }
-                BarButton {
+                IconButton {
                     objectName: "settingsButton"
+                    iconColor: Theme.colors.onAppBar
                     iconName: "settings"
                     tip: qsTr("Configurações")
                     // Closing the settings does not reload the inbox.
                     onClicked: stack.push(settingsPage)
                 }
-                BarButton {
+                IconButton {
                     objectName: "signOutButton"
+                    iconColor: Theme.colors.onAppBar
                     iconName: "logout"
                     tip: qsTr("Sair")
                     onClicked: AuthState.startLogout()
@@ -163,21 +166,4 @@ Item {
         }
     }
 
-    component BarButton: ToolButton {
-        id: barButton
-        property string iconName
-        property string tip
-        focusPolicy: Qt.StrongFocus
-        contentItem: Icon {
-            name: barButton.iconName
-            color: Theme.colors.onAppBar
-        }
-        FocusRing {
-            shown: barButton.visualFocus
-            radiusOfParent: barButton.width / 2
-        }
-        ToolTip.visible: hovered
-        ToolTip.text: tip
-        Accessible.name: tip
-    }
 }

@@ -96,28 +96,18 @@ Rectangle {
         onTextEdited: column.homeState.query = text
         // Down from the search goes to the list, as in a combined search box, when it shows.
         Keys.onDownPressed: if (list.visible) list.forceActiveFocus()
-        trailing: ToolButton {
+        trailing: IconButton {
             id: clearButton
             objectName: "clearSearchButton"
             anchors.centerIn: parent
             visible: column.homeState.query.length > 0
-            focusPolicy: Qt.StrongFocus
-            contentItem: Icon {
-                name: "close"
-                color: Theme.colors.onSurfaceVariant
-            }
+            iconName: "close"
+            tip: qsTr("Limpar busca")
             onClicked: {
                 searchField.clear()
                 column.homeState.query = ""
                 searchField.forceActiveFocus()
             }
-            FocusRing {
-                shown: clearButton.visualFocus
-                radiusOfParent: clearButton.width / 2
-            }
-            ToolTip.visible: hovered
-            ToolTip.text: qsTr("Limpar busca")
-            Accessible.name: qsTr("Limpar busca")
         }
     }
 

@@ -151,15 +151,24 @@ Item {
         Loader {
             active: tile.inQueue
             visible: active
+            // Only the keyboard row's arrows are on the Tab chain, right after the list.
             sourceComponent: Row {
-                ArrowButton {
+                IconButton {
                     objectName: "moveUpButton"
+                    width: 36
+                    height: 36
+                    iconSize: 20
+                    focusPolicy: tile.current ? Qt.StrongFocus : Qt.NoFocus
                     iconName: "arrow_upward"
                     tip: qsTr("Subir na fila")
                     onClicked: tile.moveUpClicked()
                 }
-                ArrowButton {
+                IconButton {
                     objectName: "moveDownButton"
+                    width: 36
+                    height: 36
+                    iconSize: 20
+                    focusPolicy: tile.current ? Qt.StrongFocus : Qt.NoFocus
                     iconName: "arrow_downward"
                     tip: qsTr("Descer na fila")
                     onClicked: tile.moveDownClicked()
@@ -181,27 +190,5 @@ Item {
     FocusRing {
         anchors.margins: 1
         shown: tile.current && tile.keyboardFocus
-    }
-
-    // Only the keyboard row's arrows are on the Tab chain, right after the list.
-    component ArrowButton: ToolButton {
-        id: arrow
-        property string iconName
-        property string tip
-        width: 36
-        height: 36
-        focusPolicy: tile.current ? Qt.StrongFocus : Qt.NoFocus
-        contentItem: Icon {
-            name: arrow.iconName
-            size: 20
-            color: Theme.colors.onSurfaceVariant
-        }
-        FocusRing {
-            shown: arrow.visualFocus
-            radiusOfParent: arrow.width / 2
-        }
-        ToolTip.visible: hovered
-        ToolTip.text: tip
-        Accessible.name: tip
     }
 }

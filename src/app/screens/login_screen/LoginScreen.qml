@@ -88,22 +88,15 @@ Rectangle {
                 onAccepted: state.startLogin()
                 Accessible.name: qsTr("Senha")
                 KeyNavigation.tab: eyeButton
-                trailing: ToolButton {
+                trailing: IconButton {
                     id: eyeButton
                     objectName: "eyeButton"
                     anchors.centerIn: parent
                     focusPolicy: Qt.TabFocus
                     KeyNavigation.tab: signInButton
-                    contentItem: Icon {
-                        name: state.hidePassword ? "visibility_off" : "visibility"
-                        color: Theme.colors.onSurfaceVariant
-                    }
+                    iconName: state.hidePassword ? "visibility_off" : "visibility"
+                    tip: state.hidePassword ? qsTr("Mostrar senha") : qsTr("Ocultar senha")
                     onClicked: state.toggleHidePassword()
-                    FocusRing {
-                        shown: eyeButton.visualFocus
-                        radiusOfParent: eyeButton.width / 2
-                    }
-                    Accessible.name: state.hidePassword ? qsTr("Mostrar senha") : qsTr("Ocultar senha")
                 }
             }
 

@@ -217,23 +217,14 @@ Page {
             anchors.fill: parent
             anchors.leftMargin: 4
             spacing: 8
-            ToolButton {
+            IconButton {
                 id: backButton
                 objectName: "backButton"
-                focusPolicy: Qt.StrongFocus
                 KeyNavigation.tab: startupSwitch
-                contentItem: Icon {
-                    name: "arrow_back"
-                    color: Theme.colors.onAppBar
-                }
+                iconName: "arrow_back"
+                iconColor: Theme.colors.onAppBar
+                tip: qsTr("Voltar")
                 onClicked: screen.StackView.view.pop()
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Voltar")
-                Accessible.name: qsTr("Voltar")
-                FocusRing {
-                    shown: backButton.visualFocus
-                    radiusOfParent: backButton.width / 2
-                }
             }
             Label {
                 Layout.fillWidth: true
