@@ -1,13 +1,11 @@
 #pragma once
-// The conversation screen's test rig: a signed-in AuthState (attendant 7) against a scripted
-// server that plays a small messages API per ticket (list, send, upload, edit), Dialogs answered
-// by the test, and a DraftStore that follows the session.
+// The conversation screen's test rig: the screen rig signed in as attendant kMe, a scripted
+// server that plays a small messages API per ticket (list, send, upload, edit), and a DraftStore
+// that follows the session.
 
-#include "api_fixture.h"
-#include "auth_state.h"
-#include "dialogs.h"
+#include "record_json.h"
+#include "screen_rig.h"
 #include "screens/chat_screen/draft_store.h"
-#include "preferences.h"
 #include "wait_for.h"
 
 #include <QHash>
@@ -15,24 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <functional>
-
-inline constexpr qint64 kMe = 7;
-
-// One message as the server writes it; `extra` adds or replaces keys.
-inline QJsonObject messageJson(qint64 id, const QString& type, const QString& body,
-                               const QJsonObject& extra = {}) {
-    QJsonObject m{{"id", id},
-                  {"type", type},
-                  {"body", body},
-                  {"created_at", "2024-05-01T10:00:00"},
-                  {"is_read", false}};
-    if (type == QLatin1String("sent")) m.insert("user_id", kMe);
-    for (auto it = extra.begin(); it != extra.end(); ++it) m.insert(it.key(), it.value());
-    return m;
-}
 
 inline Ticket ticketOf(qint64 id, const QString& status = QStringLiteral("open")) {
     Ticket t;
@@ -116,23 +98,16 @@ struct FakeMessagesApi {
     }
 };
 
-struct ChatRig {
-    ApiFixture api;
-    QTemporaryDir dir;
-    Preferences preferences{dir.filePath(QStringLiteral("preferences.json"))};
-    AuthState auth{*api.api, preferences, [] { return QStringLiteral("light"); }};
-    Dialogs dialogs{nullptr};
+struct ChatRig : ScreenRig {
     DraftStore drafts;
     FakeMessagesApi server;
-    QList<DialogRequest> requests;
-    // Answers each dialog at once when set; otherwise dialogs stay open until finish().
-    std::function<QVariant(const DialogRequest&)> answer;
     // Replies for routes other than the messages API, by "METHOD target" ("POST
     // /api/tickets/5/accept"); these win over the messages API.
     QHash<QByteArray, CannedReply> routes;
 
     ChatRig() {
-        api.signIn(QStringLiteral("tok-7"));
+        // Dialogs stay open until the test answers them, unless it sets `answer`.
+        answer = nullptr;
         AppUser me;
         me.id = kMe;
         me.name = QStringLiteral("Ana Lima");
@@ -141,10 +116,6 @@ struct ChatRig {
         api.server.setHandler([this](const RecordedRequest& r) {
             const auto route = routes.constFind(r.method + ' ' + r.target);
             return route != routes.constEnd() ? *route : server.answer(r);
-        });
-        dialogs.setPresenter([this](const DialogRequest& request) {
-            requests.append(request);
-            if (answer) dialogs.finish(request.id, answer(request));
         });
     }
 

@@ -20,22 +20,8 @@ QJsonObject text(qint64 id, const QString& type = QStringLiteral("received")) {
     return messageJson(id, type, QStringLiteral("mensagem %1").arg(id));
 }
 
-QByteArray compact(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QByteArray compact(const QJsonArray& array) {
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
 const CannedReply kNoContent = CannedReply::json(200, "{}");
 const CannedReply kRefused = CannedReply::json(403, R"({"message": "Sem permissão"})");
-
-QJsonObject ticketJson(qint64 id, const QJsonObject& extra = {}) {
-    QJsonObject t{{"id", id}, {"status", "open"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) t.insert(it.key(), it.value());
-    return t;
-}
 
 // The rows a picker request showed: title and subtitle of each, and the initials of the first.
 struct PickerRows {
@@ -335,7 +321,12 @@ private Q_SLOTS:
         startAction(*state->workflow(), action);
         const bool sends = !path.isEmpty();
         if (sends) QTRY_COMPARE(changed.count(), 1);
-        QTest::qWait(50);
+        // Nothing more comes: no second post and no dialog beyond the one expected.
+        const qsizetype dialogs = kind >= 0 ? 1 : 0;
+        QVERIFY(!QTest::qWaitFor([&] {
+            return m_rig->seen("POST").size() > (sends ? 1 : 0) ||
+                   m_rig->requests.size() > dialogs;
+        }, 500));
 
         if (kind >= 0) {
             QCOMPARE(m_rig->requests.size(), 1);
@@ -449,8 +440,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_rig->seen("POST").size(), 1);
         state.reset();
         m_rig->api.server.releaseHeld();
-        QTest::qWait(100);
-        QVERIFY(m_rig->requests.isEmpty());
+        QVERIFY(!QTest::qWaitFor([this] { return !m_rig->requests.isEmpty(); }, 1000));
     }
 
     void transfer_data() {
@@ -606,8 +596,7 @@ private Q_SLOTS:
         state->notes()->startSave();
         waitOrThrow(state->notes()->save());
         QTRY_COMPARE(m_rig->seen("PUT").size(), 1);
-        QTest::qWait(50);
-        QCOMPARE(m_rig->seen("PUT").size(), 1);
+        QVERIFY(!QTest::qWaitFor([this] { return m_rig->seen("PUT").size() > 1; }, 500));
         m_rig->api.server.releaseHeld();
         QTRY_VERIFY(!state->notes()->saving());
         QCOMPARE(busy.count(), 2);

@@ -160,8 +160,9 @@ private Q_SLOTS:
         state->setTicket(ticketOf(6));
         QVERIFY(state->loading());
         QVERIFY(loaded(*state));
-        QTest::qWait(50);
-        QCOMPARE(bodiesOf(*state), (QStringList{"mensagem 20", "mensagem 21"}));
+        // The first ticket's answer would replace the rows if it got through.
+        QVERIFY(!QTest::qWaitFor(
+            [&] { return bodiesOf(*state) != QStringList{"mensagem 20", "mensagem 21"}; }, 500));
         QCOMPARE(listRequests(5), 1);
         QCOMPARE(listRequests(6), 1);
     }

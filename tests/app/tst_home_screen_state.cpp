@@ -2,15 +2,12 @@
 // silent loads on every path, the fresh record of the open ticket, late and old-tab answers
 // dropped, tab changes, queue moves, the two-pane breakpoint, and the list area's states.
 
-#include "api_fixture.h"
-#include "auth_state.h"
-#include "dialogs.h"
-#include "preferences.h"
+#include "record_json.h"
+#include "screen_rig.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "wait_for.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -29,18 +26,14 @@ struct World {
     int holdTickets = 0;
 };
 
-QByteArray ticketJson(qint64 id, const QString& name, const QString& message) {
-    return QStringLiteral(R"({"id": %1, "contact": {"name": "%2", "phone": "+55 11 9%1"},)"
-                          R"( "last_message": "%3", "status": "open"})")
-        .arg(id)
-        .arg(name, message)
-        .toUtf8();
-}
-
 QByteArray listJson(const Ids& ids, const QString& message = QStringLiteral("oi")) {
-    QByteArrayList items;
-    for (qint64 id : ids) items << ticketJson(id, QStringLiteral("Cliente %1").arg(id), message);
-    return '[' + items.join(',') + ']';
+    QJsonArray items;
+    for (qint64 id : ids) {
+        const QJsonObject contact{{"name", QStringLiteral("Cliente %1").arg(id)},
+                                  {"phone", QStringLiteral("+55 11 9%1").arg(id)}};
+        items.append(ticketJson(id, {{"contact", contact}, {"last_message", message}}));
+    }
+    return compact(items);
 }
 
 Ids idsOf(const QAbstractItemModel& model) {
@@ -50,31 +43,19 @@ Ids idsOf(const QAbstractItemModel& model) {
     return out;
 }
 
-struct Rig {
-    ApiFixture api;
-    QTemporaryDir dir;
-    Preferences preferences{dir.filePath(QStringLiteral("preferences.json"))};
-    AuthState auth{*api.api, preferences, [] { return QStringLiteral("dark"); }};
-    Dialogs dialogs{nullptr};
-    QList<DialogRequest> shown;
-    bool closeDialogsAtOnce = true;
+struct Rig : ScreenRig {
     World world;
     std::unique_ptr<HomeScreenState> state;
 
-    Rig() {
-        api.signIn(QStringLiteral("tok"));
-        dialogs.setPresenter([this](const DialogRequest& request) {
-            shown << request;
-            if (closeDialogsAtOnce) dialogs.finish(request.id);
-        });
-        api.server.setHandler([this](const RecordedRequest& request) { return answer(request); });
+    Rig() : ScreenRig({std::chrono::seconds(10), QStringLiteral("dark")}) {
+        api.server.setHandler([this](const RecordedRequest& request) { return reply(request); });
         world.lists[QStringLiteral("open")] = listJson({1, 2, 3});
         world.lists[QStringLiteral("queue")] = listJson({10, 11});
         state = std::make_unique<HomeScreenState>(auth, dialogs);
         state->setAvailableWidth(1280);
     }
 
-    CannedReply answer(const RecordedRequest& request) {
+    CannedReply reply(const RecordedRequest& request) {
         const QUrl url(QString::fromUtf8(request.target));
         if (url.path() == QLatin1String("/api/tickets/stats"))
             return CannedReply::json(world.statsStatus, world.stats);
@@ -136,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(rig.state->count(QStringLiteral("pending")), 0);
         QCOMPARE(rig.state->count(QStringLiteral("other")), 0);
         QCOMPARE(rig.state->listArea(), HomeScreenState::TicketsArea);
-        QVERIFY(rig.shown.isEmpty());
+        QVERIFY(rig.requests.isEmpty());
         QCOMPARE(HomeScreenState::kPollMs, 5000);
     }
 
@@ -151,18 +132,18 @@ private Q_SLOTS:
     void visibleFailure() {
         QFETCH(int, how);
         Rig rig;
-        rig.closeDialogsAtOnce = false;
+        rig.answer = nullptr;  // the dialog stays open
         rig.load();
         if (how == 0) rig.world.failing << QStringLiteral("open");
         if (how == 1) rig.world.statsStatus = 500;
         if (how == 2) rig.world.lists[QStringLiteral("open")] = R"({"data": {}})";
         auto task = rig.state->load(false);
-        QTRY_COMPARE(rig.shown.size(), 1);
-        QCOMPARE(rig.shown[0].title, QStringLiteral("Não foi possível carregar os atendimentos"));
-        if (how == 0) QCOMPARE(rig.shown[0].message, QStringLiteral("Falha no servidor"));
-        if (how == 1) QCOMPARE(rig.shown[0].message, QStringLiteral("Erro 500"));
+        QTRY_COMPARE(rig.requests.size(), 1);
+        QCOMPARE(rig.requests[0].title, QStringLiteral("Não foi possível carregar os atendimentos"));
+        if (how == 0) QCOMPARE(rig.requests[0].message, QStringLiteral("Falha no servidor"));
+        if (how == 1) QCOMPARE(rig.requests[0].message, QStringLiteral("Erro 500"));
         QCOMPARE(rig.state->listArea(), HomeScreenState::ProgressArea);
-        rig.dialogs.finish(rig.shown[0].id);
+        rig.dialogs.finish(rig.requests[0].id);
         waitOrThrow(std::move(task));
         QCOMPARE(rig.state->listArea(), HomeScreenState::ErrorArea);
         QCOMPARE(idsOf(*rig.state->tickets()), (Ids{1, 2, 3}));
@@ -175,11 +156,11 @@ private Q_SLOTS:
         Rig rig;
         rig.world.failing << QStringLiteral("open");
         rig.load();
-        QCOMPARE(rig.shown.size(), 1);
+        QCOMPARE(rig.requests.size(), 1);
         QCOMPARE(rig.state->listArea(), HomeScreenState::ErrorArea);
 
         rig.load(true);
-        QCOMPARE(rig.shown.size(), 1);
+        QCOMPARE(rig.requests.size(), 1);
         QCOMPARE(rig.state->listArea(), HomeScreenState::ErrorArea);
 
         rig.world.failing.clear();
@@ -193,7 +174,7 @@ private Q_SLOTS:
 
         rig.load();
         QCOMPARE(rig.state->listArea(), HomeScreenState::TicketsArea);
-        QCOMPARE(rig.shown.size(), 1);
+        QCOMPARE(rig.requests.size(), 1);
     }
 
     // The open ticket gets the fresh record of each load; it is dropped once it leaves the tab.
@@ -266,7 +247,7 @@ private Q_SLOTS:
         QTRY_COMPARE(ended.size(), 2);
         QCOMPARE(idsOf(*rig.state->tickets()), (Ids{10, 11}));
         QCOMPARE(inserted.size(), 1);
-        QVERIFY(rig.shown.isEmpty());
+        QVERIFY(rig.requests.isEmpty());
         QVERIFY(!rig.state->loading());
 
         // And a successful one for the left tab is dropped too.
@@ -314,14 +295,14 @@ private Q_SLOTS:
         Ticket first = *rig.state->allTickets().ticket(1);
         waitOrThrow(rig.state->moveUp(first));  // the first may be asked to go up
         QCOMPARE(rig.ticketRequests(), before + 1);  // then a silent load
-        QVERIFY(rig.shown.isEmpty());
+        QVERIFY(rig.requests.isEmpty());
         QVERIFY(!rig.state->loading());
 
         rig.world.moveStatus = 422;
         waitOrThrow(rig.state->moveUp(first));
-        QCOMPARE(rig.shown.size(), 1);
-        QCOMPARE(rig.shown[0].title, QStringLiteral("Não foi possível concluir"));
-        QCOMPARE(rig.shown[0].message, QStringLiteral("Fora da fila"));
+        QCOMPARE(rig.requests.size(), 1);
+        QCOMPARE(rig.requests[0].title, QStringLiteral("Não foi possível concluir"));
+        QCOMPARE(rig.requests[0].message, QStringLiteral("Fora da fila"));
         QCOMPARE(rig.ticketRequests(), before + 1);  // no reload after a refusal
         QCOMPARE(idsOf(*rig.state->tickets()), (Ids{1, 2, 3}));
         bool posted = false;
@@ -398,10 +379,10 @@ private Q_SLOTS:
         rig.load();
         QCOMPARE(rig.state->tickets()->rowCount(), 1500);
         QByteArray broken = listJson(many);
-        broken.replace("\"id\": 700,", "\"id\": \"700\",");
+        broken.replace("\"id\":700,", "\"id\":\"700\",");
         rig.world.lists[QStringLiteral("open")] = broken;
         rig.load();
-        QCOMPARE(rig.shown.size(), 1);
+        QCOMPARE(rig.requests.size(), 1);
         QCOMPARE(rig.state->listArea(), HomeScreenState::ErrorArea);
         QCOMPARE(rig.state->tickets()->rowCount(), 1500);
     }
@@ -413,7 +394,7 @@ private Q_SLOTS:
         rig.startHeld(false, "load held");
         rig.state.reset();
         rig.api.server.releaseHeld();
-        QVERIFY(!QTest::qWaitFor([&rig] { return !rig.shown.isEmpty(); }, 1000));
+        QVERIFY(!QTest::qWaitFor([&rig] { return !rig.requests.isEmpty(); }, 1000));
     }
 };
 

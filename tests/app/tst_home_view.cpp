@@ -255,8 +255,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item(QStringLiteral("settingsPage")));
         click(childNamed(item(QStringLiteral("settingsPage")), QStringLiteral("backButton")));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
-        QTest::qWait(100);
-        QCOMPARE(ticketRequests(), before);
+        // A reload would leave at once.
+        QVERIFY(!QTest::qWaitFor([&] { return ticketRequests() > before; }, 300));
     }
 
     void errorViewAndRetry() {

@@ -2,11 +2,9 @@
 // dialog presenter: where the switch's value comes from, the company block on success and on
 // every server failure, the switch keeping its value when a change fails, and the theme choice.
 
-#include "api_fixture.h"
-#include "auth_state.h"
-#include "dialogs.h"
 #include "errors.h"
 #include "preferences.h"
+#include "screen_rig.h"
 #include "screens/settings_screen/settings_screen_state.h"
 #include "startup_entry.h"
 #include "test_files.h"
@@ -56,35 +54,24 @@ public:
     }
 };
 
-struct Rig {
-    // `unwritablePreferences`: the preference file's path is a folder, so every write fails.
+struct Rig : ScreenRig {
     explicit Rig(bool unwritablePreferences = false)
-        : preferencesPath(dir.filePath(QStringLiteral("preferences.json"))) {
-        if (unwritablePreferences) QDir().mkpath(preferencesPath);
-        preferences = std::make_unique<Preferences>(preferencesPath);
-        auth = std::make_unique<AuthState>(*api.api, *preferences,
-                                           [] { return QStringLiteral("light"); });
-        dialogs.setPresenter([this](const DialogRequest& request) {
-            requests << request;
-            dialogs.finish(request.id);
-        });
-        api.signIn(QStringLiteral("tok-1"));
-    }
+        : ScreenRig({std::chrono::milliseconds(1000), QStringLiteral("light"),
+                     unwritablePreferences}) {}
 
     // Answers /connections and /sectors by path, whatever order they arrive in.
-    void answer(CannedReply connections, CannedReply sectors) {
+    void script(CannedReply connections, CannedReply sectors) {
         api.server.setHandler([=](const RecordedRequest& request) {
             return request.target.endsWith("/connections") ? connections : sectors;
         });
     }
 
     std::unique_ptr<SettingsScreenState> makeState() {
-        return std::make_unique<SettingsScreenState>(*auth, dialogs, *preferences, entry);
+        return std::make_unique<SettingsScreenState>(auth, dialogs, preferences, entry);
     }
 
-    QTemporaryDir dir;
-    QString preferencesPath;
-    ApiFixture api{std::chrono::milliseconds(1000)};
+    FakeStartupEntry entry;
+};
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<AuthState> auth;
     Dialogs dialogs{nullptr};
@@ -119,10 +106,10 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         Rig rig;
         if (!stored.isEmpty())
-            rig.preferences->setFlag(QStringLiteral("startup_with_windows"), stored == QLatin1String("true"));
+            rig.preferences.setStartWithSystem(stored == QLatin1String("true"));
         rig.entry.present = entryPresent;
         rig.entry.refuseAsk = entryUnreadable;
-        rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
+        rig.script(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
 
         auto state = rig.makeState();
         QVERIFY(state->loading());
@@ -175,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, sectorsTitle);
         QFETCH(QString, sectorsText);
         Rig rig;
-        rig.answer(connections, sectors);
+        rig.script(connections, sectors);
         auto state = rig.makeState();
         QSignalSpy done(state.get(), &SettingsScreenState::loadingChanged);
         waitOrThrow(state->load());
@@ -197,7 +184,7 @@ private Q_SLOTS:
     // An answer that arrives after the page closed changes nothing and touches nothing.
     void loadFinishingAfterCloseIsDropped() {
         Rig rig;
-        rig.answer(CannedReply::withMode(CannedReply::Mode::Hang),
+        rig.script(CannedReply::withMode(CannedReply::Mode::Hang),
                    CannedReply::json(200, kSectors));
         auto state = rig.makeState();
         QCoro::Task<> load = state->load();
@@ -228,7 +215,7 @@ private Q_SLOTS:
         Rig rig(failAt == QLatin1String("preference"));
         // The entry shows the opposite of what is asked for, so the switch starts there.
         rig.entry.present = !value;
-        rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
+        rig.script(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
         waitOrThrow(state->load());
         QCOMPARE(state->startWithSystem(), !value);
@@ -257,7 +244,7 @@ private Q_SLOTS:
         if (failAt == QLatin1String("entry")) {
             QCOMPARE(rig.requests[0].message, QStringLiteral("Acesso negado ao registro"));
             // A refused entry stops the change before the choice is stored.
-            QVERIFY(!rig.preferences->flag(QStringLiteral("startup_with_windows")).has_value());
+            QVERIFY(!rig.preferences.startWithSystem().has_value());
         } else {
             QVERIFY2(rig.requests[0].message.contains(QStringLiteral("preferências")),
                      qPrintable(rig.requests[0].message));
@@ -277,8 +264,8 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, selected);
         Rig rig;
-        if (!stored.isEmpty()) rig.preferences->setTheme(stored);
-        rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
+        if (!stored.isEmpty()) rig.preferences.setTheme(stored);
+        rig.script(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
         QVERIFY(state->loading());
         QCOMPARE(state->selectedTheme(), selected);
@@ -290,16 +277,16 @@ private Q_SLOTS:
     // the row already selected does nothing.
     void themeSelectionWritesThePreference() {
         Rig rig;
-        rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
+        rig.script(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
         waitOrThrow(state->load());
         QCOMPARE(state->selectedTheme(), QStringLiteral("dark"));
-        QSignalSpy announced(rig.auth.get(), &AuthState::changed);
+        QSignalSpy announced(&rig.auth, &AuthState::changed);
 
         for (const QString& code : {QStringLiteral("hc"), QStringLiteral("light")}) {
             waitOrThrow(state->setTheme(code));
             QCOMPARE(state->selectedTheme(), code);
-            QCOMPARE(rig.auth->theme(), code);
+            QCOMPARE(rig.auth.theme(), code);
             QCOMPARE(Preferences(rig.preferencesPath).theme(), code);
         }
         QCOMPARE(announced.count(), 2);
@@ -314,7 +301,7 @@ private Q_SLOTS:
     // again instead of doing nothing.
     void failedThemeSaveIsNotRemembered() {
         Rig rig;
-        rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
+        rig.script(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
         waitOrThrow(state->load());
         QFile::remove(rig.preferencesPath);
@@ -327,7 +314,7 @@ private Q_SLOTS:
         auto reopened = rig.makeState();
         waitOrThrow(reopened->load());
         QCOMPARE(reopened->selectedTheme(), QStringLiteral("dark"));
-        QCOMPARE(rig.auth->theme(), QStringLiteral("dark"));
+        QCOMPARE(rig.auth.theme(), QStringLiteral("dark"));
         waitOrThrow(reopened->setTheme(QStringLiteral("light")));
         QCOMPARE(rig.requests.size(), 2);
         QCOMPARE(reopened->selectedTheme(), QStringLiteral("dark"));
@@ -336,15 +323,15 @@ private Q_SLOTS:
     // A theme that cannot be stored changes nothing and says so.
     void themeThatCannotBeStoredChangesNothing() {
         Rig rig(true);
-        rig.answer(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
+        rig.script(CannedReply::json(200, "[]"), CannedReply::json(200, "[]"));
         auto state = rig.makeState();
         waitOrThrow(state->load());
-        QSignalSpy announced(rig.auth.get(), &AuthState::changed);
+        QSignalSpy announced(&rig.auth, &AuthState::changed);
 
         waitOrThrow(state->setTheme(QStringLiteral("hc")));
 
         QCOMPARE(state->selectedTheme(), QStringLiteral("dark"));
-        QCOMPARE(rig.auth->theme(), QStringLiteral("dark"));
+        QCOMPARE(rig.auth.theme(), QStringLiteral("dark"));
         QCOMPARE(announced.count(), 0);
         QCOMPARE(rig.requests.size(), 1);
         QCOMPARE(rig.requests[0].title, QStringLiteral("Tema não alterado"));
