@@ -72,12 +72,6 @@ struct Rig : ScreenRig {
 
     FakeStartupEntry entry;
 };
-    std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<AuthState> auth;
-    Dialogs dialogs{nullptr};
-    FakeStartupEntry entry;
-    QList<DialogRequest> requests;
-};
 
 }  // namespace
 
