@@ -247,6 +247,35 @@ private Q_SLOTS:
         }
     }
 
+    // One ticket has one draft whichever view edits it: chosen beside the list, the window
+    // narrowed, the ticket opened as a page, the window widened under the page (the side pane
+    // shows the ticket again), typing in the page, the page closed: the side pane has it all.
+    void oneDraftAcrossPageAndSidePane() {
+        const auto fieldOf = [this](const QString& view) {
+            return childNamed(item(view), QStringLiteral("messageField"));
+        };
+        m_window->resize(1280, 700);
+        QTRY_VERIFY(state()->twoPane());
+        QMetaObject::invokeMethod(row(1), "tapped");
+        QTRY_VERIFY(fieldOf(QStringLiteral("embeddedConversation")));
+
+        m_window->resize(800, 700);
+        QTRY_VERIFY(!state()->twoPane());
+        state()->openTicket(1);
+        QTRY_VERIFY(fieldOf(QStringLiteral("conversationPage")));
+        fieldOf(QStringLiteral("conversationPage"))->setProperty("text", QStringLiteral("um"));
+
+        m_window->resize(1280, 700);
+        QTRY_VERIFY(fieldOf(QStringLiteral("embeddedConversation")));
+        QTRY_COMPARE(fieldOf(QStringLiteral("embeddedConversation"))->property("text").toString(),
+                     QStringLiteral("um"));
+        fieldOf(QStringLiteral("conversationPage"))->setProperty("text", QStringLiteral("um dois"));
+        click(childNamed(item(QStringLiteral("conversationPage")), QStringLiteral("backButton")));
+        QTRY_VERIFY(!item(QStringLiteral("conversationPage")));
+        QCOMPARE(fieldOf(QStringLiteral("embeddedConversation"))->property("text").toString(),
+                 QStringLiteral("um dois"));
+    }
+
     void settingsPageDoesNotReload() {
         click(item(QStringLiteral("settingsButton")));
         auto* stack = item(QStringLiteral("homeStack"));
