@@ -87,6 +87,9 @@ MessageListRead MessageListReader::read(const HttpResponse& response) {
     rest.append('[');
     rest.append(response.body.constData() + resume, response.body.size() - resume);
     QList<Message> added = messagesOf(JsonDocument::parse(rest));
+    // The kept part ends in a comma, so an element must follow: an empty rest is a list that
+    // ends in ",]", which the whole parse refuses with its own message.
+    if (added.isEmpty()) return readWhole(response);
 
     QList<qsizetype> starts = m_starts.first(kept);
     if (!scanElementStarts(response.body, resume, 1, starts)) starts.clear();

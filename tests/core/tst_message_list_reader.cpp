@@ -121,6 +121,21 @@ private Q_SLOTS:
         QCOMPARE(idsOf(again.messages), (QList<qint64>{1, 2}));
     }
 
+    // A list that ends in a comma right after the elements kept from the last answer is
+    // refused, as a whole parse refuses it: what follows the kept ones must be an element.
+    void trailingCommaAfterKeptElementsFails_data() {
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("after two kept") << "[" + message(1) + ", " + message(2) + ", ]";
+        QTest::newRow("after one kept, no blank") << "[" + message(1) + ",]";
+    }
+    void trailingCommaAfterKeptElementsFails() {
+        QFETCH(QByteArray, second);
+        QVERIFY_THROWS_EXCEPTION(Failure, readMessageList(answer(second)));
+        MessageListReader reader;
+        reader.read(answer(list({message(1), message(2), message(3)})));
+        QVERIFY_THROWS_EXCEPTION(Failure, reader.read(answer(second)));
+    }
+
     void wrongShapesFailAsTheyDoWhole_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("object with data") << QByteArray(R"({"data": []})");
