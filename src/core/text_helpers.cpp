@@ -63,12 +63,25 @@ QString initialsOf(const QString& name) {
 
 QString timeAgo(const std::optional<QDateTime>& moment, const QDateTime& now) {
     if (!moment) return QString();
-    const qint64 elapsedMs = moment->msecsTo(now);
-    const qint64 seconds = elapsedMs / 1000;  // truncates toward zero
-    if (seconds < 60) return QStringLiteral("agora");
+    const Elapsed elapsed = elapsedOf(moment->msecsTo(now) / 1000);  // truncates toward zero
+    switch (elapsed.unit) {
+        case Elapsed::Now:
+            return QStringLiteral("agora");
+        case Elapsed::Minutes:
+            return QString::number(elapsed.count) + QLatin1String("min");
+        case Elapsed::Hours:
+            return QString::number(elapsed.count) + QLatin1Char('h');
+        case Elapsed::Days:
+            return QString::number(elapsed.count) + QLatin1Char('d');
+    }
+    return {};
+}
+
+Elapsed elapsedOf(qint64 seconds) {
+    if (seconds < 60) return {Elapsed::Now, 0};
     const qint64 minutes = seconds / 60;
-    if (minutes < 60) return QString::number(minutes) + QLatin1String("min");
+    if (minutes < 60) return {Elapsed::Minutes, minutes};
     const qint64 hours = minutes / 60;
-    if (hours < 24) return QString::number(hours) + QLatin1Char('h');
-    return QString::number(hours / 24) + QLatin1Char('d');
+    if (hours < 24) return {Elapsed::Hours, hours};
+    return {Elapsed::Days, hours / 24};
 }

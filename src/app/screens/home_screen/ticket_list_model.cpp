@@ -89,12 +89,19 @@ TicketListModel::Age TicketListModel::ageOf(const std::optional<qint64>& ms, con
 
 QString TicketListModel::spokenAgeOf(qint64 minutes) {
     // In the same whole units as the shown age (timeAgo).
-    const qint64 hours = minutes / 60;
-    const qint64 days = hours / 24;
-    if (minutes < 1) return tr("agora");
-    if (hours < 1) return minutes == 1 ? tr("há 1 minuto") : tr("há %1 minutos").arg(minutes);
-    if (days < 1) return hours == 1 ? tr("há 1 hora") : tr("há %1 horas").arg(hours);
-    return days == 1 ? tr("há 1 dia") : tr("há %1 dias").arg(days);
+    const Elapsed elapsed = elapsedOf(minutes * 60);
+    const qint64 n = elapsed.count;
+    switch (elapsed.unit) {
+        case Elapsed::Now:
+            return tr("agora");
+        case Elapsed::Minutes:
+            return n == 1 ? tr("há 1 minuto") : tr("há %1 minutos").arg(n);
+        case Elapsed::Hours:
+            return n == 1 ? tr("há 1 hora") : tr("há %1 horas").arg(n);
+        case Elapsed::Days:
+            return n == 1 ? tr("há 1 dia") : tr("há %1 dias").arg(n);
+    }
+    return {};
 }
 
 QString TicketListModel::descriptionOf(const Row& row) {
