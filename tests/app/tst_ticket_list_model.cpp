@@ -38,6 +38,16 @@ Ids idsOf(const QAbstractItemModel& model) {
     return out;
 }
 
+// How many of the fixture of filterSignals pass `query`.
+int idsOfCount(const QString& query, int total) {
+    int n = 0;
+    for (int id = 1; id <= total; ++id) {
+        const QString name = (id - 1) / 2 % 2 ? QStringLiteral("bia") : QStringLiteral("ana");
+        if (query.isEmpty() || name.contains(query)) ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 class TestTicketListModel : public QObject {
@@ -309,8 +319,8 @@ private Q_SLOTS:
         QCOMPARE(idsOf(filter), (Ids{1, 2, 3, 4, 5}));
     }
 
-    // Typing and erasing letter by letter, and a change in many places at once (one reset of
-    // the filtered view; the rows stay).
+    // Typing and erasing letter by letter, and a change in many places at once (the rows are
+    // rebound in place; the source rows stay).
     void filterNarrowsAndWidens() {
         TicketListModel model;
         TicketFilterModel filter(model);
@@ -326,6 +336,55 @@ private Q_SLOTS:
         for (int n = word.size() - 1; n >= 0; --n) filter.setQuery(word.left(n));
         QCOMPARE(filter.count(), 300);
         QCOMPARE(sourceReset.size(), 0);
+    }
+
+    // The signals a query change sends the view: one per run of rows while the runs are few,
+    // and past 32 runs the tail removed or added and one data change over the rows that show
+    // another ticket now. Never a reset. The names alternate in runs of `runLength` tickets.
+    void filterSignals_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("signalsSent");
+        // 8 tickets: ana ana bia bia ana ana bia bia.
+        QTest::newRow("narrowing removes each run, bottom-up")
+            << 8 << "" << "bia" << QStringList{"remove 4-5", "remove 0-1"};
+        QTest::newRow("widening inserts each run, top-down")
+            << 8 << "bia" << "" << QStringList{"insert 0-1", "insert 4-5"};
+        QTest::newRow("the same rows pass: nothing") << 8 << "bia" << "bi" << QStringList{};
+        QTest::newRow("another word: the removal, then the insertion")
+            << 8 << "ana" << "bia" << QStringList{"remove 0-3", "insert 0-3"};
+        // 200 tickets: 100 runs of two.
+        QTest::newRow("many runs narrowing: tail removed, then the rows above rebound")
+            << 200 << "" << "bia" << QStringList{"remove 100-199", "change 0-99 "};
+        QTest::newRow("many runs widening: the rows rebound, then the tail added")
+            << 200 << "bia" << "" << QStringList{"change 0-99 ", "insert 100-199"};
+        QTest::newRow("every row changes: one run")
+            << 200 << "ana" << "bia" << QStringList{"remove 0-99", "insert 0-99"};
+    }
+    void filterSignals() {
+        QFETCH(int, total);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, signalsSent);
+        TicketListModel model;
+        TicketFilterModel filter(model);
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QList<Ticket> list;
+        Ids expected;
+        for (qint64 id = 1; id <= total; ++id) {
+            const QString name = (id - 1) / 2 % 2 ? QStringLiteral("Bia") : QStringLiteral("Ana");
+            list << ticket(id, name, QStringLiteral("oi"));
+            if (name.toLower().contains(after)) expected << id;
+        }
+        model.update(list);
+        filter.setQuery(before);
+        ModelSignalLog log(filter);
+        QSignalSpy count(&filter, &TicketFilterModel::countChanged);
+        filter.setQuery(after);
+        QCOMPARE(log.entries(), signalsSent);
+        QCOMPARE(idsOf(filter), expected);
+        QCOMPARE(count.size(), expected.size() == idsOfCount(before, total) ? 0 : 1);
     }
 
     // Random polls under an active search: the filtered rows are always the passing tickets of

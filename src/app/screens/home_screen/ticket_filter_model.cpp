@@ -51,8 +51,7 @@ QHash<int, QByteArray> TicketFilterModel::roleNames() const {
 }
 
 bool TicketFilterModel::passes(int sourceRow) const {
-    return searchMatches(m_source.ticketAt(sourceRow), m_source.searchTextAt(sourceRow),
-                         m_matcher);
+    return m_needle.finds(m_source.ticketAt(sourceRow), m_source.searchTextAt(sourceRow));
 }
 
 int TicketFilterModel::firstRowAtOrAfter(int sourceRow) const {
@@ -71,17 +70,17 @@ void TicketFilterModel::rebuildRows() {
 }
 
 void TicketFilterModel::setQuery(const QString& query) {
-    const QString needle = searchNeedle(query);
-    if (needle == m_needle) return;
-    const QString old = m_needle;
-    m_needle = needle;
-    m_matcher.setPattern(needle);
+    SearchNeedle needle(query);
+    if (needle.text() == m_needle.text()) return;
+    const QString old = m_needle.text();
+    m_needle = std::move(needle);
+    const QString& now = m_needle.text();
     std::vector<char> passing = m_passing;
     const int total = int(passing.size());
-    if (needle.contains(old)) {
+    if (now.contains(old)) {
         // More letters: only rows that passed can still pass.
         for (int row : std::as_const(m_rows)) passing[size_t(row)] = passes(row);
-    } else if (old.contains(needle)) {
+    } else if (old.contains(now)) {
         // Fewer letters: rows that passed still pass.
         for (int row = 0; row < total; ++row)
             if (!passing[size_t(row)]) passing[size_t(row)] = passes(row);
@@ -99,49 +98,82 @@ void TicketFilterModel::applyPassing(std::vector<char> passing) {
             (row == 0 || passing[size_t(row - 1)] == m_passing[size_t(row - 1)]))
             ++runs;
     if (runs == 0) return;
-    if (runs > kMostRuns) {
-        beginResetModel();
-        m_passing = std::move(passing);
-        rebuildRows();
-        endResetModel();
-    } else {
-        // Removals bottom-up, one signal per run of neighbouring shown rows.
-        for (int last = int(m_rows.size()) - 1; last >= 0;) {
-            if (passing[size_t(m_rows[last])]) {
-                --last;
-                continue;
-            }
-            int first = last;
-            while (first > 0 && !passing[size_t(m_rows[first - 1])]) --first;
-            beginRemoveRows({}, first, last);
-            for (int row = first; row <= last; ++row) m_passing[size_t(m_rows[row])] = 0;
-            m_rows.remove(first, last - first + 1);
-            endRemoveRows();
-            last = first - 1;
-        }
-        // Insertions top-down: new rows between two rows that stay form one run.
-        int shown = 0;
-        for (int row = 0; row < total;) {
-            if (m_passing[size_t(row)]) {
-                ++shown;
-                ++row;
-                continue;
-            }
-            QList<int> run;
-            for (; row < total && !m_passing[size_t(row)]; ++row)
-                if (passing[size_t(row)]) run.append(row);
-            if (run.isEmpty()) continue;
-            beginInsertRows({}, shown, shown + int(run.size()) - 1);
-            for (int added : std::as_const(run)) m_passing[size_t(added)] = 1;
-            m_rows.insert(shown, run.size(), 0);
-            std::copy(run.begin(), run.end(), m_rows.begin() + shown);
-            endInsertRows();
-            shown += int(run.size());
-        }
-    }
+    if (runs > kMostRuns)
+        rebindInPlace(std::move(passing));
+    else
+        applyRunByRun(passing);
     if (m_lastCount != count()) {
         m_lastCount = count();
         Q_EMIT countChanged();
+    }
+}
+
+void TicketFilterModel::applyRunByRun(const std::vector<char>& passing) {
+    const int total = int(passing.size());
+    // Removals bottom-up, one signal per run of neighbouring shown rows.
+    for (int last = int(m_rows.size()) - 1; last >= 0;) {
+        if (passing[size_t(m_rows[last])]) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !passing[size_t(m_rows[first - 1])]) --first;
+        beginRemoveRows({}, first, last);
+        for (int row = first; row <= last; ++row) m_passing[size_t(m_rows[row])] = 0;
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    // Insertions top-down: new rows between two rows that stay form one run.
+    int shown = 0;
+    for (int row = 0; row < total;) {
+        if (m_passing[size_t(row)]) {
+            ++shown;
+            ++row;
+            continue;
+        }
+        QList<int> run;
+        for (; row < total && !m_passing[size_t(row)]; ++row)
+            if (passing[size_t(row)]) run.append(row);
+        if (run.isEmpty()) continue;
+        beginInsertRows({}, shown, shown + int(run.size()) - 1);
+        for (int added : std::as_const(run)) m_passing[size_t(added)] = 1;
+        m_rows.insert(shown, run.size(), 0);
+        std::copy(run.begin(), run.end(), m_rows.begin() + shown);
+        endInsertRows();
+        shown += int(run.size());
+    }
+}
+
+void TicketFilterModel::rebindInPlace(std::vector<char> passing) {
+    QList<int> rows;
+    rows.reserve(std::count(passing.begin(), passing.end(), char(1)));
+    for (int row = 0; row < int(passing.size()); ++row)
+        if (passing[size_t(row)]) rows.append(row);
+    m_passing = std::move(passing);
+    const int before = int(m_rows.size());
+    const int after = int(rows.size());
+    const int common = std::min(before, after);
+    // Each signal leaves the rows it does not name as they were: the tail goes before the
+    // rows above it change, and the rows above change before a tail is added.
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_rows.resize(after);
+        endRemoveRows();
+    }
+    int firstChanged = -1;
+    int lastChanged = -1;
+    for (int row = 0; row < common; ++row) {
+        if (m_rows[row] == rows[row]) continue;
+        if (firstChanged < 0) firstChanged = row;
+        lastChanged = row;
+    }
+    std::copy(rows.begin(), rows.begin() + common, m_rows.begin());
+    if (firstChanged >= 0) Q_EMIT dataChanged(index(firstChanged), index(lastChanged));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        m_rows.append(rows.mid(before));
+        endInsertRows();
     }
 }
 

@@ -5,15 +5,19 @@
 // that pass), so a poll never resets the view.
 //
 // A new query retests only what it can change: typing more letters only narrows the rows that
-// passed, erasing letters only widens. When the passing set changes in many separate places at
-// once, the view gets one reset instead of hundreds of small signals; the ticket rows themselves
-// are untouched.
+// passed, erasing letters only widens. When the passing set changes in a few runs of rows, the
+// view gets one removal or insertion per run, and its rows follow their tickets. When it changes
+// in many separate places at once (a first letter over ten thousand tickets), hundreds of small
+// signals would cost the view more than the search: the rows are then rebound in place instead,
+// the tail removed or added and one data change over the rows that now show another ticket, so
+// the view keeps its delegates and rebinds only the few it shows. Never a reset.
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QString>
-#include <QStringMatcher>
+
+#include "ticket_search.h"
 
 #include <vector>
 
@@ -32,7 +36,7 @@ public:
     [[nodiscard]] int count() const { return int(m_rows.size()); }
     // The query as typed; searchNeedle() decides what it finds.
     void setQuery(const QString& query);
-    [[nodiscard]] const QString& needle() const { return m_needle; }
+    [[nodiscard]] const QString& needle() const { return m_needle.text(); }
     // The source row shown at `row`.
     [[nodiscard]] int sourceRow(int row) const { return m_rows[row]; }
     // The row showing `sourceRow`, or -1 when it does not pass.
@@ -42,13 +46,15 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    // Past this many separate runs of rows a query change resets the view.
+    // Past this many separate runs of rows a query change rebinds the rows in place.
     static constexpr int kMostRuns = 32;
 
     [[nodiscard]] bool passes(int sourceRow) const;
     [[nodiscard]] int firstRowAtOrAfter(int sourceRow) const;
     void rebuildRows();
     void applyPassing(std::vector<char> passing);
+    void applyRunByRun(const std::vector<char>& passing);
+    void rebindInPlace(std::vector<char> passing);
 
     void onAboutToBeReset();
     void onReset();
@@ -63,8 +69,7 @@ private:
     void onLayoutChanged();
 
     TicketListModel& m_source;
-    QString m_needle;
-    QStringMatcher m_matcher;
+    SearchNeedle m_needle;
     std::vector<char> m_passing;  // by source row
     QList<int> m_rows;            // source rows that pass, ascending
     int m_lastCount = 0;

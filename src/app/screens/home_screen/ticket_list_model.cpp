@@ -67,7 +67,7 @@ QVariant TicketListModel::data(const QModelIndex& index, int role) const {
         case PositionTextRole:
             return positionTextOf(t);
         case SearchTextRole:
-            return row.searchText;
+            return QString::fromUtf8(row.searchText);
         case DescriptionRole:
             return descriptionOf(row);
         default:

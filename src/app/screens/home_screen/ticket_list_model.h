@@ -63,7 +63,7 @@ public:
     // -1 when no row holds that ticket.
     [[nodiscard]] int rowOf(qint64 ticketId) const { return m_rows.rowOf(ticketId); }
     [[nodiscard]] const Ticket& ticketAt(int row) const { return m_rows.at(row).ticket; }
-    [[nodiscard]] const QString& searchTextAt(int row) const { return m_rows.at(row).searchText; }
+    [[nodiscard]] const QByteArray& searchTextAt(int row) const { return m_rows.at(row).searchText; }
     [[nodiscard]] std::optional<Ticket> ticket(qint64 ticketId) const;
 
     [[nodiscard]] static QString displayNameOf(const Ticket& ticket);
@@ -79,7 +79,7 @@ private:
         Ticket ticket;
         std::optional<qint64> lastMessageMs;  // instant of last_message_at, ms since the epoch
         Age age;
-        QString searchText;
+        QByteArray searchText;  // UTF-8 (see ticket_search.h)
     };
     // How the engine makes and compares rows; `now` is the instant of the call's ages.
     struct Rows {

@@ -4,19 +4,38 @@
 // each lower-cased: the contact's name and phone, the last message, the protocol and the
 // sector's name. Only letter case is ignored: no accent folding, inner white space must match.
 //
-// The five texts of a ticket are lower-cased once, when its row is built, into one search text,
-// so that a keystroke costs one substring search per row.
+// The five texts of a ticket are lower-cased once, when its row is built, into one search text
+// in UTF-8, so that a keystroke costs one byte search per row, with the needle's skip table made
+// once per query (Horspool). A UTF-8 needle occurs in a UTF-8 text exactly where the same needle
+// occurs in the same text as UTF-16.
 
 #include "records.h"
 
+#include <QByteArray>
 #include <QString>
-#include <QStringMatcher>
 
-// The needle of a query; empty when the query holds only white space (everything passes).
-[[nodiscard]] QString searchNeedle(const QString& query);
-// The five searched texts of `ticket`, lower-cased, joined by a separator.
-[[nodiscard]] QString searchTextOf(const Ticket& ticket);
-// Whether a ticket with this search text passes the needle (as searchNeedle() gives it) that
-// `needle` looks for; the matcher's tables are built once per query, not once per row.
-[[nodiscard]] bool searchMatches(const Ticket& ticket, const QString& searchText,
-                                 const QStringMatcher& needle);
+#include <array>
+
+class SearchNeedle {
+public:
+    SearchNeedle() = default;
+    // The needle of a query; empty when the query holds only white space (everything passes).
+    explicit SearchNeedle(const QString& query);
+
+    [[nodiscard]] const QString& text() const { return m_text; }
+    [[nodiscard]] bool isEmpty() const { return m_text.isEmpty(); }
+    // Whether a ticket with this search text (searchTextOf) passes.
+    [[nodiscard]] bool finds(const Ticket& ticket, const QByteArray& searchText) const;
+
+private:
+    [[nodiscard]] bool occursIn(const QByteArray& text) const;
+
+    QString m_text;
+    QByteArray m_utf8;
+    bool m_holdsSeparator = false;
+    // How far the window may move on when its last byte is this one.
+    std::array<qsizetype, 256> m_skip{};
+};
+
+// The five searched texts of `ticket`, lower-cased, joined by a separator, in UTF-8.
+[[nodiscard]] QByteArray searchTextOf(const Ticket& ticket);
