@@ -47,45 +47,47 @@ void FaultInjector::install(httplib::Server& server) {
                             "application/json; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         });
+}
 
-    server.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-        const auto fault = static_cast<Fault>(pendingFault);
-        pendingFault = 0;
-        switch (fault) {
-            case Fault::Truncate:
-                // A complete answer whose body is cut: the length announced matches what is sent.
-                res.body.resize(res.body.size() / 2);
-                res.headers.erase("Content-Length");
-                res.set_header("Content-Length", std::to_string(res.body.size()));
-                break;
-            case Fault::Garbage:
-                res.status = 200;
-                res.headers.erase("Content-Length");
-                res.set_content("<html><body><h1>502 Bad Gateway</h1></body></html>",
-                                "text/html; charset=utf-8");
-                res.set_header("Content-Length", std::to_string(res.body.size()));
-                break;
-            case Fault::Drop: {
-                // Announce the whole body, send half of it, then give up: the client sees the
-                // connection close in the middle of the answer.
-                auto body = std::make_shared<std::string>(std::move(res.body));
-                res.body.clear();
-                res.headers.erase("Content-Length");
-                const std::string type = res.get_header_value("Content-Type");
-                res.headers.erase("Content-Type");
-                const std::size_t length = std::max<std::size_t>(body->size(), 2);
-                res.set_content_provider(
-                    length, type.empty() ? "application/json" : type,
-                    [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                        if (offset > 0) return false;
-                        sink.write(body->data(), body->size() / 2);
-                        return false;
-                    });
-                res.set_header("Content-Length", std::to_string(length));
-                break;
-            }
-            default:
-                break;
+void FaultInjector::afterRoute(httplib::Response& res) {
+    const auto fault = static_cast<Fault>(pendingFault);
+    pendingFault = 0;
+    switch (fault) {
+        case Fault::Truncate:
+            // A complete answer whose body is cut: the length announced matches what is sent.
+            res.body.resize(res.body.size() / 2);
+            res.headers.erase("Content-Length");
+            res.set_header("Content-Length", std::to_string(res.body.size()));
+            break;
+        case Fault::Garbage:
+            res.status = 200;
+            res.headers.erase("Content-Length");
+            res.headers.erase("Content-Encoding");
+            res.headers.erase("ETag");
+            res.set_content("<html><body><h1>502 Bad Gateway</h1></body></html>",
+                            "text/html; charset=utf-8");
+            res.set_header("Content-Length", std::to_string(res.body.size()));
+            break;
+        case Fault::Drop: {
+            // Announce the whole body, send half of it, then give up: the client sees the
+            // connection close in the middle of the answer.
+            auto body = std::make_shared<std::string>(std::move(res.body));
+            res.body.clear();
+            res.headers.erase("Content-Length");
+            const std::string type = res.get_header_value("Content-Type");
+            res.headers.erase("Content-Type");
+            const std::size_t length = std::max<std::size_t>(body->size(), 2);
+            res.set_content_provider(
+                length, type.empty() ? "application/json" : type,
+                [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset > 0) return false;
+                    sink.write(body->data(), body->size() / 2);
+                    return false;
+                });
+            res.set_header("Content-Length", std::to_string(length));
+            break;
         }
-    });
+        default:
+            break;
+    }
 }

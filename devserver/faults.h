@@ -18,7 +18,11 @@ class FaultInjector {
 public:
     explicit FaultInjector(const Options& options);
 
+    // Sets the server's pre-routing step (the delay, and the failures before the route).
     void install(httplib::Server& server);
+    // The faults that hit an answer after its route ran; the server's post-routing step calls
+    // it last.
+    void afterRoute(httplib::Response& res);
 
 private:
     enum class Fault { None, Fail, Truncate, Garbage, Drop };

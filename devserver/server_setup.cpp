@@ -1,5 +1,6 @@
 #include "server_setup.h"
 
+#include "answer_validation.h"
 #include "faults.h"
 #include "options.h"
 #include "routes.h"
@@ -84,5 +85,9 @@ std::unique_ptr<httplib::Server> makeServer(ServerContext& ctx, FaultInjector& f
     addMediaRoutes(*server, ctx);
 
     faults.install(*server);
+    server->set_post_routing_handler([&faults](const httplib::Request& req, httplib::Response& res) {
+        validateAndCompress(req, res);
+        faults.afterRoute(res);
+    });
     return server;
 }

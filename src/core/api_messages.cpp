@@ -26,10 +26,9 @@ Message ApiService::messageOf(const HttpResponse& response) {
     return Message::fromJson(json::asObject(document.root(), json::theContent));
 }
 
-QCoro::Task<HttpResponse> ApiService::messagesAnswer(qint64 ticketId) {
-    HttpResponse response = co_await send("GET", messagesPath(ticketId));
-    expect(response, {200});
-    co_return response;
+QCoro::Task<HttpResponse> ApiService::messagesAnswer(qint64 ticketId, QByteArray validator) {
+    QString path = messagesPath(ticketId);
+    co_return co_await getUnlessUnchanged(std::move(path), std::move(validator));
 }
 
 QCoro::Task<QList<Message>> ApiService::messages(qint64 ticketId) {

@@ -32,6 +32,17 @@ QCoro::Task<HttpResponse> ApiService::send(QByteArray method, QString path,
     co_return co_await m_http.send(std::move(request));
 }
 
+QCoro::Task<HttpResponse> ApiService::getUnlessUnchanged(QString path, QByteArray validator) {
+    HttpRequest request{"GET", u(path), authHeaders(), {}, nullptr};
+    if (!validator.isEmpty()) request.headers.append({QByteArrayLiteral("If-None-Match"), validator});
+    HttpResponse response = co_await m_http.send(std::move(request));
+    if (validator.isEmpty())
+        expect(response, {200});
+    else
+        expect(response, {200, 304});
+    co_return response;
+}
+
 void ApiService::expect(const HttpResponse& response, std::initializer_list<int> accepted) {
     for (int status : accepted)
         if (response.status == status) return;

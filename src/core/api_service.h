@@ -45,13 +45,19 @@ public:
 
     // Tickets, queue and directory
     QCoro::Task<QList<Ticket>> tickets(QString status);
-    // tickets() in two steps, for a caller that polls: the answer as it arrived (its status
-    // already checked), then its reading. A caller that keeps the last answer it applied can
-    // compare bytes and skip reading an unchanged one, or read a changed one on another thread
-    // (ticketsFrom() touches no member).
-    QCoro::Task<HttpResponse> ticketsAnswer(QString status);
+    // tickets() and stats() in two steps, for a caller that polls: the answer as it arrived (its
+    // status already checked), then its reading, which touches no member (a long list can be
+    // read on another thread).
+    //
+    // Conditional: `validator` is the ETag of the last answer the caller applied (empty for
+    // none) and goes out as "If-None-Match"; the answer is then 200 with a new body, or 304
+    // (notModified()) when that applied answer still holds, which costs no body and no reading.
+    // A 304 to a request that sent no validator fails like any refused answer.
+    QCoro::Task<HttpResponse> ticketsAnswer(QString status, QByteArray validator = {});
     [[nodiscard]] static QList<Ticket> ticketsFrom(const HttpResponse& answer);
     QCoro::Task<TicketStats> stats();
+    QCoro::Task<HttpResponse> statsAnswer(QByteArray validator = {});
+    [[nodiscard]] static TicketStats statsFrom(const HttpResponse& answer);
     QCoro::Task<QList<AttendantEntry>> attendants();
     QCoro::Task<QList<Sector>> sectors();
     QCoro::Task<QList<Connection>> connections();
@@ -67,8 +73,9 @@ public:
     // Messages
     QCoro::Task<QList<Message>> messages(qint64 ticketId);
     // The same request, answered unparsed once its status is 200 (any other status fails with
-    // err()), for a caller that reads successive answers with a MessageListReader.
-    QCoro::Task<HttpResponse> messagesAnswer(qint64 ticketId);
+    // err()), for a caller that reads successive answers with a MessageListReader; conditional
+    // as ticketsAnswer().
+    QCoro::Task<HttpResponse> messagesAnswer(qint64 ticketId, QByteArray validator = {});
     QCoro::Task<Message> sendMessage(qint64 ticketId, QString text,
                                      std::optional<qint64> repliedToId = std::nullopt);
     QCoro::Task<Message> uploadMedia(qint64 ticketId, QString filePath,
@@ -99,6 +106,8 @@ private:
     // A request with authHeaders and, when `jsonBody` is given, the JSON Content-Type.
     QCoro::Task<HttpResponse> send(QByteArray method, QString path,
                                    std::optional<QByteArray> jsonBody = std::nullopt);
+    // A GET whose answer must be 200, or 304 when `validator` is not empty (see ticketsAnswer).
+    QCoro::Task<HttpResponse> getUnlessUnchanged(QString path, QByteArray validator);
     // Throws err(response) unless its status is one of `accepted`.
     static void expect(const HttpResponse& response, std::initializer_list<int> accepted);
     // A JSON body that must be one message object.

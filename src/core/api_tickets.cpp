@@ -20,13 +20,11 @@ QCoro::Task<QList<Ticket>> ApiService::tickets(QString status) {
     co_return ticketsFrom(answer);
 }
 
-QCoro::Task<HttpResponse> ApiService::ticketsAnswer(QString status) {
+QCoro::Task<HttpResponse> ApiService::ticketsAnswer(QString status, QByteArray validator) {
     // The status is a query value: encoded so that no text can add parameters of its own.
-    const QString path =
+    QString path =
         QStringLiteral("/tickets?status=") + QString::fromLatin1(QUrl::toPercentEncoding(status));
-    HttpResponse response = co_await send("GET", path);
-    expect(response, {200});
-    co_return response;
+    co_return co_await getUnlessUnchanged(std::move(path), std::move(validator));
 }
 
 QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer) {
@@ -40,10 +38,18 @@ QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer) {
 }
 
 QCoro::Task<TicketStats> ApiService::stats() {
-    const HttpResponse response = co_await send("GET", QStringLiteral("/tickets/stats"));
-    expect(response, {200});
-    const JsonDocument document = responseJson(response);
-    co_return TicketStats::fromJson(json::asObject(document.root(), json::theContent));
+    const HttpResponse response = co_await statsAnswer();
+    co_return statsFrom(response);
+}
+
+QCoro::Task<HttpResponse> ApiService::statsAnswer(QByteArray validator) {
+    QString path = QStringLiteral("/tickets/stats");
+    co_return co_await getUnlessUnchanged(std::move(path), std::move(validator));
+}
+
+TicketStats ApiService::statsFrom(const HttpResponse& answer) {
+    const JsonDocument document = responseJson(answer);
+    return TicketStats::fromJson(json::asObject(document.root(), json::theContent));
 }
 
 QCoro::Task<QList<AttendantEntry>> ApiService::attendants() {

@@ -150,6 +150,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
     response.status = status.toInt();
     response.contentType = reply->rawHeader("Content-Type");
     response.location = reply->rawHeader("Location");
+    response.etag = reply->rawHeader("ETag");
     response.body = reply->readAll();
     co_return response;
 }

@@ -19,6 +19,10 @@ struct HttpResponse {
     QByteArray contentType;  // the raw header value, empty when absent
     QByteArray body;
     QByteArray location;  // the Location header, for redirects
+    QByteArray etag;      // the ETag header as sent, empty when absent
+
+    // 304: the answer the request's validator names still holds; there is no body.
+    [[nodiscard]] bool notModified() const { return status == 304; }
 };
 
 // The encoding a body with this Content-Type value is read in.

@@ -1,6 +1,9 @@
 #include "message_list_reader.h"
 
 #include "api_service_p.h"
+#include "errors.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -55,6 +58,7 @@ QList<Message> readMessageList(const HttpResponse& response) {
 }
 
 void MessageListReader::reset() {
+    m_etag.clear();
     m_contentType.clear();
     m_body.clear();
     m_starts.clear();
@@ -62,6 +66,21 @@ void MessageListReader::reset() {
 }
 
 MessageListRead MessageListReader::read(const HttpResponse& response) {
+    if (response.notModified()) {
+        // Only a request that sent validator() can be answered so (ApiService refuses a 304
+        // to one without); one that sent an older validator is not ours to guess.
+        if (m_etag.isEmpty())
+            throw FormatError(QCoreApplication::translate(
+                "json", "O servidor respondeu 304 sem que a lista fosse conhecida."));
+        return {m_messages, m_messages.size(), true};
+    }
+    m_etag.clear();
+    MessageListRead result = readBody(response);
+    m_etag = response.etag;
+    return result;
+}
+
+MessageListRead MessageListReader::readBody(const HttpResponse& response) {
     if (!m_body.isEmpty() && response.contentType == m_contentType && response.body == m_body)
         return {m_messages, m_messages.size(), true};
     if (m_starts.isEmpty() || response.contentType != m_contentType || !isUtf8AsSent(response))

@@ -3,6 +3,7 @@
 #include "api_service.h"
 
 #include <QCoroFuture>
+#include <QCryptographicHash>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -14,34 +15,62 @@ namespace {
 // Answers up to this size are read on the spot.
 constexpr qsizetype kReadOnTheSpot = 64 * 1024;
 
-struct ReadTickets {
-    QList<Ticket> tickets;
+struct ReadOutcome {
+    TicketsRead read;
     std::exception_ptr error;
 };
 
-QFuture<ReadTickets> readOnWorker(HttpResponse answer) {
-    auto promise = std::make_shared<QPromise<ReadTickets>>();
-    QFuture<ReadTickets> future = promise->future();
+// Without `known`, the answer is read and no digest is made.
+TicketsRead readIfChanged(const HttpResponse& answer, const std::optional<QByteArray>& known) {
+    TicketsRead read;
+    if (known) read.digest = answerDigest(answer);
+    if (!known || read.digest != *known) read.tickets = ApiService::ticketsFrom(answer);
+    return read;
+}
+
+QFuture<ReadOutcome> readOnWorker(HttpResponse answer, std::optional<QByteArray> known) {
+    auto promise = std::make_shared<QPromise<ReadOutcome>>();
+    QFuture<ReadOutcome> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, answer = std::move(answer)] {
-        ReadTickets result;
-        try {
-            result.tickets = ApiService::ticketsFrom(answer);
-        } catch (...) {
-            result.error = std::current_exception();
-        }
-        promise->addResult(std::move(result));
-        promise->finish();
-    });
+    QThreadPool::globalInstance()->start(
+        [promise, answer = std::move(answer), known = std::move(known)] {
+            ReadOutcome outcome;
+            try {
+                outcome.read = readIfChanged(answer, known);
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            promise->addResult(std::move(outcome));
+            promise->finish();
+        });
     return future;
+}
+
+QCoro::Task<TicketsRead> read(HttpResponse answer, std::optional<QByteArray> known) {
+    if (answer.body.size() <= kReadOnTheSpot) co_return readIfChanged(answer, known);
+    QFuture<ReadOutcome> future = readOnWorker(std::move(answer), std::move(known));
+    ReadOutcome outcome = co_await future;
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    co_return std::move(outcome.read);
 }
 
 }  // namespace
 
+QByteArray answerDigest(const HttpResponse& answer) {
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    hash.addData(answer.contentType);
+    hash.addData(QByteArrayView("\n", 1));
+    hash.addData(answer.body);
+    return hash.result();
+}
+
+QCoro::Task<TicketsRead> readTicketsIfChanged(HttpResponse answer, QByteArray known) {
+    std::optional<QByteArray> digest = std::move(known);
+    co_return co_await read(std::move(answer), std::move(digest));
+}
+
 QCoro::Task<QList<Ticket>> readTickets(HttpResponse answer) {
-    if (answer.body.size() <= kReadOnTheSpot) co_return ApiService::ticketsFrom(answer);
-    QFuture<ReadTickets> future = readOnWorker(std::move(answer));
-    ReadTickets read = co_await future;
-    if (read.error) std::rethrow_exception(read.error);
-    co_return std::move(read.tickets);
+    std::optional<QByteArray> noDigest;
+    TicketsRead done = co_await read(std::move(answer), std::move(noDigest));
+    co_return std::move(*done.tickets);
 }

@@ -2,11 +2,13 @@
 // silent loads on every path, the fresh record of the open ticket, late and old-tab answers
 // dropped, tab changes, queue moves, the two-pane breakpoint, and the list area's states.
 
+#include "model_signal_log.h"
 #include "record_json.h"
 #include "screen_rig.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "wait_for.h"
 
+#include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -24,7 +26,18 @@ struct World {
     QSet<QString> failing;
     int moveStatus = 204;
     int holdTickets = 0;
+    // Lists and counters carry an ETag (a digest of the body) and a request that names the
+    // current one gets a 304, as a validating server does.
+    bool validators = false;
 };
+
+CannedReply validated(const RecordedRequest& request, CannedReply reply) {
+    const QByteArray tag =
+        '"' + QCryptographicHash::hash(reply.body, QCryptographicHash::Sha1).toHex() + '"';
+    if (request.header("If-None-Match") == tag) reply = CannedReply{304, {}, {}};
+    reply.headers.append({QByteArray("ETag"), tag});
+    return reply;
+}
 
 QByteArray listJson(const Ids& ids, const QString& message = QStringLiteral("oi")) {
     QJsonArray items;
@@ -57,13 +70,16 @@ struct Rig : ScreenRig {
 
     CannedReply reply(const RecordedRequest& request) {
         const QUrl url(QString::fromUtf8(request.target));
-        if (url.path() == QLatin1String("/api/tickets/stats"))
-            return CannedReply::json(world.statsStatus, world.stats);
+        if (url.path() == QLatin1String("/api/tickets/stats")) {
+            const CannedReply reply = CannedReply::json(world.statsStatus, world.stats);
+            return world.validators ? validated(request, reply) : reply;
+        }
         if (url.path() == QLatin1String("/api/tickets")) {
             const QString status = QUrlQuery(url).queryItemValue(QStringLiteral("status"));
             CannedReply reply = world.failing.contains(status)
                                     ? CannedReply::json(500, R"({"message": "Falha no servidor"})")
                                     : CannedReply::json(200, world.lists.value(status, "[]"));
+            if (world.validators) reply = validated(request, reply);
             if (world.holdTickets > 0) {
                 --world.holdTickets;
                 return reply.heldBack();
@@ -229,6 +245,55 @@ private Q_SLOTS:
         rig.api.server.releaseHeld(0);
         QTRY_COMPARE(ended.size(), 3);
         QVERIFY(!rig.state->loading());
+    }
+
+    // Polls name the list and the counters applied last: an unchanged answer is a 304 that
+    // changes nothing and sends no model signal; a change comes whole and its new tag is sent
+    // next; another tab, or a server that sends no tag, gets no validator.
+    void conditionalPolls() {
+        Rig rig;
+        rig.world.validators = true;
+        // The If-None-Match of the latest request for the list and for the counters.
+        const auto validators = [&rig] {
+            QByteArray list, stats;
+            for (const RecordedRequest& r : rig.api.server.requests())
+                (r.target.startsWith("/api/tickets?") ? list : stats) = r.header("If-None-Match");
+            return std::make_pair(list, stats);
+        };
+        rig.load();
+        QCOMPARE(idsOf(*rig.state->tickets()), (Ids{1, 2, 3}));
+        QCOMPARE(validators(), std::make_pair(QByteArray(), QByteArray()));
+
+        ModelSignalLog log(rig.state->allTickets());
+        QSignalSpy counts(rig.state.get(), &HomeScreenState::countsChanged);
+        rig.load(true);
+        QVERIFY(!validators().first.isEmpty() && !validators().second.isEmpty());
+        QCOMPARE(log.entries(), QStringList());
+        QCOMPARE(counts.size(), 0);
+        QCOMPARE(idsOf(*rig.state->tickets()), (Ids{1, 2, 3}));
+        QCOMPARE(rig.state->count(QStringLiteral("closed")), 7);
+
+        const auto before = validators();
+        rig.world.lists[QStringLiteral("open")] = listJson({4, 1, 2, 3});
+        rig.world.stats = R"({"open": 4, "queue": 2, "pending": 0, "closed": 7})";
+        rig.load(true);
+        QCOMPARE(idsOf(*rig.state->tickets()), (Ids{4, 1, 2, 3}));
+        QCOMPARE(rig.state->count(QStringLiteral("open")), 4);
+        log.clear();
+        rig.load(true);  // the new tags, answered 304
+        QVERIFY(validators().first != before.first && validators().second != before.second);
+        QCOMPARE(log.entries(), QStringList());
+
+        rig.state->changeStatus(QStringLiteral("queue"));
+        QTRY_VERIFY(!rig.state->loading());
+        QCOMPARE(idsOf(*rig.state->tickets()), (Ids{10, 11}));
+        QCOMPARE(validators().first, QByteArray());  // another tab: no validator
+
+        rig.world.validators = false;
+        rig.load(true);
+        rig.load(true);
+        QCOMPARE(validators(), std::make_pair(QByteArray(), QByteArray()));
+        QCOMPARE(idsOf(*rig.state->tickets()), (Ids{10, 11}));
     }
 
     // A load started for a tab that was left is never shown, nor its failure.

@@ -155,6 +155,31 @@ private Q_SLOTS:
         reader.reset();
         QVERIFY(!reader.read(answer(body)).same);
     }
+
+    // The validator is the ETag of the list read last: a 304 repeats that list; a failed read,
+    // an answer without ETag or a reset leaves none, and a 304 then fails.
+    void notModifiedRepeatsTheListRead() {
+        MessageListReader reader;
+        HttpResponse first = answer(list({message(1), message(2)}));
+        first.etag = "\"a\"";
+        reader.read(first);
+        QCOMPARE(reader.validator(), QByteArray("\"a\""));
+        const HttpResponse notModified{304, {}, {}, {}, {}};
+        const MessageListRead repeated = reader.read(notModified);
+        QVERIFY(repeated.same);
+        QCOMPARE(idsOf(repeated.messages), (QList<qint64>{1, 2}));
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, reader.read(answer("[{")));
+        QCOMPARE(reader.validator(), QByteArray());
+        QVERIFY_THROWS_EXCEPTION(std::exception, reader.read(notModified));
+
+        reader.read(first);
+        reader.read(answer(list({message(1)})));  // no ETag this time
+        QCOMPARE(reader.validator(), QByteArray());
+        reader.read(first);
+        reader.reset();
+        QCOMPARE(reader.validator(), QByteArray());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMessageListReader)

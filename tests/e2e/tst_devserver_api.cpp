@@ -55,6 +55,52 @@ private Q_SLOTS:
         server_.reset();
     }
 
+    // A polled list carries a strong ETag; sending it back answers 304 without a body until
+    // the list changes. Asked for gzip, a JSON answer comes compressed under a tag of its own.
+    void answersCarryValidatorsAndCompress() {
+        QCOMPARE(http_->login().status, 200);
+        const QString list = QStringLiteral("/api/tickets?status=open");
+        const Reply first = http_->get(list);
+        QCOMPARE(first.status, 200);
+        const QByteArray tag = first.header("ETag");
+        QVERIFY(tag.startsWith('"') && tag.endsWith('"') && tag.size() > 20);
+        QCOMPARE(http_->get(list).header("ETag"), tag);  // the same bytes, the same tag
+
+        const Reply unchanged = http_->get(list, {{"If-None-Match", tag}});
+        QCOMPARE(unchanged.status, 304);
+        QVERIFY(unchanged.body.isEmpty());
+        QCOMPARE(http_->get(list, {{"If-None-Match", "\"other\", " + tag}}).status, 304);
+        QCOMPARE(http_->get(list, {{"If-None-Match", "\"other\""}}).status, 200);
+        // Another request's tag names nothing here.
+        const QByteArray statsTag = http_->get(QStringLiteral("/api/tickets/stats")).header("ETag");
+        QVERIFY(!statsTag.isEmpty() && statsTag != tag);
+        QCOMPARE(http_->get(list, {{"If-None-Match", statsTag}}).status, 200);
+
+        const Reply plain = http_->get(list, {{"Accept-Encoding", "identity"}});
+        QCOMPARE(plain.header("Content-Encoding"), QByteArray());
+        QVERIFY(plain.jsonOk);
+        const Reply packed = http_->get(list, {{"Accept-Encoding", "gzip"}});
+        QCOMPARE(packed.status, 200);
+        QCOMPARE(packed.header("Content-Encoding"), QByteArray("gzip"));
+        QVERIFY(packed.body.startsWith("\x1f\x8b"));
+        QVERIFY(packed.body.size() < plain.body.size() / 2);
+        QVERIFY(packed.header("ETag") != plain.header("ETag"));
+        QCOMPARE(http_->get(list, {{"Accept-Encoding", "gzip"}, {"If-None-Match", packed.header("ETag")}})
+                     .status,
+                 304);
+        QCOMPARE(http_->get(list, {{"Accept-Encoding", "gzip;q=0"}}).header("Content-Encoding"),
+                 QByteArray());
+
+        // A change makes a new tag, and the old one no longer answers 304.
+        const qint64 id = first.array().first().toObject().value("id").toInteger();
+        QVERIFY(http_->post(QStringLiteral("/api/tickets/%1/messages").arg(id),
+                            QJsonObject{{"body", "uma mudança"}})
+                    .status < 300);
+        const Reply changed = http_->get(list, {{"If-None-Match", tag}});
+        QCOMPARE(changed.status, 200);
+        QVERIFY(changed.header("ETag") != tag);
+    }
+
     void printsLoopbackOriginAndDemoAccountButNoToken() {
         QVERIFY(
             QRegularExpression(R"(^http://127\.0\.0\.1:\d+$)").match(server_->origin).hasMatch());

@@ -84,12 +84,18 @@ struct Reply {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QByteArray body;
     QByteArray contentType;
+    QList<QNetworkReply::RawHeaderPair> headers;
     QJsonDocument json;
     bool jsonOk = false;
 
     [[nodiscard]] QJsonObject object() const { return json.object(); }
     [[nodiscard]] QJsonArray array() const { return json.array(); }
     [[nodiscard]] QString message() const { return object().value("message").toString(); }
+    [[nodiscard]] QByteArray header(const QByteArray& name) const {
+        for (const auto& [key, value] : headers)
+            if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+        return {};
+    }
 };
 
 // A small synchronous client; the token is held here and never printed.
@@ -98,9 +104,11 @@ public:
     explicit Http(QString origin) : origin_(std::move(origin)) {}
 
     Reply send(const QByteArray& verb, const QString& path, const QByteArray& body = {},
-               bool jsonBody = false, bool withToken = true) {
+               bool jsonBody = false, bool withToken = true,
+               const QList<QNetworkReply::RawHeaderPair>& extraHeaders = {}) {
         QNetworkRequest request(QUrl(origin_ + path));
         request.setRawHeader("Accept", "application/json");
+        for (const auto& [name, value] : extraHeaders) request.setRawHeader(name, value);
         if (withToken && !token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token);
         if (jsonBody) request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         QNetworkReply* reply = nam.sendCustomRequest(request, verb, body);
@@ -108,6 +116,11 @@ public:
     }
 
     Reply get(const QString& path) { return send("GET", path); }
+    // With these request headers too. An Accept-Encoding of the caller's own leaves the body
+    // as it came (Qt decompresses only what it asked for itself).
+    Reply get(const QString& path, const QList<QNetworkReply::RawHeaderPair>& headers) {
+        return send("GET", path, {}, false, true, headers);
+    }
     Reply post(const QString& path) { return send("POST", path); }
     Reply post(const QString& path, const QJsonObject& body) {
         return send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact), true);
@@ -144,6 +157,7 @@ public:
         }
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         r.contentType = reply->rawHeader("Content-Type");
+        r.headers = reply->rawHeaderPairs();
         r.body = reply->readAll();
         QJsonParseError parseError{};
         r.json = QJsonDocument::fromJson(r.body, &parseError);

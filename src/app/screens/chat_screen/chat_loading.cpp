@@ -23,8 +23,12 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
     const quint64 changesBefore = m_localChanges;
 
     std::optional<HttpResponse> answer;
+    // The list read last is named, so an unchanged list costs a 304 and no reading. (Declared
+    // outside the try block: g++ 12 mishandles a local of a try block that lives across a
+    // suspension.)
+    QByteArray validator = m_reader.validator();
     try {
-        answer = co_await m_auth.api().messagesAnswer(ticketId);
+        answer = co_await m_auth.api().messagesAnswer(ticketId, std::move(validator));
     } catch (const std::exception& error) {
         // The refresh fails every few seconds while offline: the log keeps that out of sight.
         if (silent)

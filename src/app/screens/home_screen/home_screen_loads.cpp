@@ -4,6 +4,7 @@
 #include "api_service.h"
 #include "auth_state.h"
 #include "dialogs.h"
+#include "errors.h"
 #include "failure_text.h"
 #include "ticket_reading.h"
 
@@ -22,34 +23,64 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
         setLoading(true);
     }
 
-    // Both requests leave now; the load waits for both, whichever ends first.
+    // Both requests leave now; the load waits for both, whichever ends first. Each names the
+    // answer applied last, so an unchanged one costs a 304 and no reading.
     ApiService& api = m_auth.api();
-    QCoro::Task<HttpResponse> ticketsRequest = api.ticketsAnswer(status);
-    QCoro::Task<TicketStats> statsRequest = api.stats();
+    QByteArray ticketsValidator = status == m_appliedStatus ? m_appliedTag : QByteArray();
+    QByteArray statsValidator = m_stats ? m_statsTag : QByteArray();
+    const QByteArray sentTicketsValidator = ticketsValidator;
+    const QByteArray sentStatsValidator = statsValidator;
+    QCoro::Task<HttpResponse> ticketsRequest =
+        api.ticketsAnswer(status, std::move(ticketsValidator));
+    QCoro::Task<HttpResponse> statsRequest = api.statsAnswer(std::move(statsValidator));
     HttpResponse answer;
-    TicketStats stats;
+    HttpResponse statsAnswer;
     std::optional<QString> failure = co_await failureOf(std::move(ticketsRequest), answer);
-    std::optional<QString> statsFailure = co_await failureOf(std::move(statsRequest), stats);
+    std::optional<QString> statsFailure = co_await failureOf(std::move(statsRequest), statsAnswer);
     if (!failure) failure = std::move(statsFailure);
     if (!self) co_return;
     Q_EMIT loadAnswered(mine);
 
+    // The counters as answered, or none when the ones applied still hold.
+    std::optional<TicketStats> stats;
+    if (!failure && !statsAnswer.notModified()) {
+        try {
+            stats = ApiService::statsFrom(statsAnswer);
+        } catch (const std::exception& error) {
+            failure = errorMessage(error);
+        }
+    }
+
     const auto wanted = [&] { return status == m_status && mine > m_applied; };
     if (!failure && wanted()) {
+        // None when the list applied still holds (a 304, or the same digest).
         std::optional<QList<Ticket>> fresh;
-        const bool unchanged = status == m_appliedStatus && answer.body == m_appliedBody &&
-                               answer.contentType == m_appliedContentType;
-        if (!unchanged) {
-            QList<Ticket> read;
-            auto reading = readTickets(answer);
+        QByteArray digest = m_appliedDigest;
+        if (!answer.notModified()) {
+            TicketsRead read;
+            QByteArray known = status == m_appliedStatus ? m_appliedDigest : QByteArray();
+            auto reading = readTicketsIfChanged(answer, std::move(known));
             failure = co_await failureOf(std::move(reading), read);
             if (!self) co_return;
-            if (!failure) fresh = std::move(read);
+            if (!failure) {
+                fresh = std::move(read.tickets);
+                digest = std::move(read.digest);
+            }
         }
-        // Reading took a while: a newer load or another tab may have come first.
-        if (!failure && wanted()) {
+        // Reading took a while: a newer load or another tab may have come first. A 304 says
+        // the answer its validator named still holds; when another answer has been applied
+        // since, that says nothing about it, and the next poll asks again.
+        const bool stale = (answer.notModified() && sentTicketsValidator != m_appliedTag) ||
+                           (statsAnswer.notModified() && sentStatsValidator != m_statsTag);
+        if (!failure && wanted() && !stale) {
             m_applied = mine;
-            apply(status, std::move(fresh), stats, answer);
+            if (!answer.notModified()) {
+                m_appliedStatus = status;
+                m_appliedTag = answer.etag;
+                m_appliedDigest = std::move(digest);
+            }
+            if (stats) m_statsTag = statsAnswer.etag;
+            apply(std::move(fresh), std::move(stats));
         }
     }
 
@@ -69,17 +100,14 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
     Q_EMIT loadEnded(mine);
 }
 
-void HomeScreenState::apply(const QString& status, std::optional<QList<Ticket>> fresh,
-                            const TicketStats& stats, const HttpResponse& answer) {
-    if (fresh) {
-        m_model.update(*fresh);
-        m_appliedStatus = status;
-        m_appliedBody = answer.body;
-        m_appliedContentType = answer.contentType;
+void HomeScreenState::apply(std::optional<QList<Ticket>> fresh,
+                            std::optional<TicketStats> stats) {
+    if (fresh) m_model.update(*fresh);
+    if (stats) {
+        const QVariantMap before = counts();
+        m_stats = std::move(stats);
+        if (counts() != before) Q_EMIT countsChanged();
     }
-    const QVariantMap before = counts();
-    m_stats = stats;
-    if (counts() != before) Q_EMIT countsChanged();
     // The open ticket gets its fresh record, or is dropped when it has left the tab.
     if (m_selected) setSelected(m_model.ticket(m_selected->id));
 }

@@ -138,7 +138,8 @@ void HomeScreenState::changeStatus(const QString& status) {
     // The left tab's rows never show under the new one, not even while its load runs.
     m_model.clear();
     m_appliedStatus.clear();
-    m_appliedBody.clear();
+    m_appliedTag.clear();
+    m_appliedDigest.clear();
     Q_EMIT statusChanged();
     startLoad(false);
 }

@@ -147,9 +147,8 @@ private:
     enum class Move { Up, Down };
     QCoro::Task<> move(Move direction, Ticket ticket);
     void startLoad(bool silent);
-    // Applies one load's results; `fresh` is empty when the answer equals the applied one.
-    void apply(const QString& status, std::optional<QList<Ticket>> fresh, const TicketStats& stats,
-               const HttpResponse& answer);
+    // Applies one load's results; each is empty when the one applied still holds.
+    void apply(std::optional<QList<Ticket>> fresh, std::optional<TicketStats> stats);
     void setSelected(std::optional<Ticket> ticket);
     void setLoading(bool loading);
     void setLoadFailed(bool failed);
@@ -174,9 +173,12 @@ private:
     quint64 m_latestVisible = 0;   // of the latest visible load started
     // The tickets answer the rows were last brought to, with its tab: an equal answer needs no
     // reading.
+    // The list applied last: its tab, its ETag (sent back as a validator) and its digest (an
+    // answer without ETag is compared by it instead of by its bytes).
     QString m_appliedStatus;
-    QByteArray m_appliedBody;
-    QByteArray m_appliedContentType;
+    QByteArray m_appliedTag;
+    QByteArray m_appliedDigest;
+    QByteArray m_statsTag;  // of the counters applied last
 
     QTimer m_pollTimer;
     QTimer m_ageTimer;
