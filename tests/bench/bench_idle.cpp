@@ -1,0 +1,149 @@
+// The signed-in app at rest, against the demo server with its simulated clientele on
+// (--tickets 1000 --messages 5000), on the platform the environment names (xcb under Xvfb in
+// ./run bench, else offscreen):
+// - the private memory of the app with the inbox and the 5,000-message conversation open,
+//   beside a bare Qt Quick window's (both measured the same way, from /proc);
+// - the processor time the app takes while nobody touches it, as a share of one core: with the
+//   conversation shown, and with the window minimised (polls go on).
+// Prints figures only; never fails on a time. IDLE_SECONDS shortens the idle windows (60 s).
+// The bench process holds the app as a test fixture does; its few extra pages are counted.
+
+#include "app_fixture.h"
+#include "screens/chat_screen/chat_screen_state.h"
+#include "screens/home_screen/home_screen_state.h"
+#include "tst_devserver_harness.h"
+#include "wait_for.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickStyle>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
+
+namespace {
+
+struct Memory {
+    double privateMiB = -1;   // Private_Clean + Private_Dirty
+    double residentMiB = -1;  // Rss: shared libraries' pages included
+};
+
+Memory memoryOf(const QString& pid = QStringLiteral("self")) {
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    Memory memory{0, 0};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const double mib = line.simplified().split(' ').value(1).toDouble() / 1024.0;
+        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            memory.privateMiB += mib;
+        else if (line.startsWith("Rss:"))
+            memory.residentMiB += mib;
+    }
+    return memory;
+}
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The share of one core this process used over `seconds` of idling.
+double idleShare(int seconds) {
+    const double start = processCpuSeconds();
+    // An event loop that sleeps until its timer (QTest::qWait wakes every few milliseconds).
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (processCpuSeconds() - start) / double(seconds) * 100.0;
+}
+
+// A bare Qt Quick window's private memory once it has drawn its first frame.
+Memory bareWindowMemory() {
+    QProcess bare;
+    bare.start(QStringLiteral(KOVALINTH_BARE_PATH), {});
+    if (!bare.waitForStarted(10000)) return {};
+    QByteArray out;
+    while (!out.contains("first-frame") && bare.waitForReadyRead(20000)) out += bare.readAll();
+    QTest::qWait(2000);  // as long as the app settles
+    const Memory memory = memoryOf(QString::number(bare.processId()));
+    bare.kill();
+    bare.waitForFinished();
+    return memory;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QSG_RENDER_LOOP", "basic");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const int seconds = qEnvironmentVariableIntValue("IDLE_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("IDLE_SECONDS")
+                            : 60;
+
+    DevServer server;
+    if (!server.start({QStringLiteral("--tickets"), QStringLiteral("1000"),
+                       QStringLiteral("--messages"), QStringLiteral("5000"),
+                       QStringLiteral("--life")})) {
+        std::fprintf(stderr, "bench_idle: %s\n", qPrintable(server.error));
+        return 1;
+    }
+    AppFixture fixture(server.origin);
+    QQuickWindow* window = fixture.loadRoot();
+    if (!window) return 1;
+    window->resize(1280, 800);
+    AppUser user = waitOrThrow(fixture.auth().api().login(QString::fromLatin1(kDemoEmail),
+                                                          QString::fromLatin1(kDemoPassword)));
+    waitOrThrow(fixture.auth().onLogin(user));
+    HomeScreenState* home = nullptr;
+    ChatScreenState* chat = nullptr;
+    if (!QTest::qWaitFor([&] { return (home = window->findChild<HomeScreenState*>()) != nullptr; },
+                         20000) ||
+        !QTest::qWaitFor([&] { return home->allTickets().rowCount() > 0 && !home->loading(); },
+                         60000)) {
+        std::fprintf(stderr, "bench_idle: the inbox did not load\n");
+        return 1;
+    }
+    home->openTicket(1);
+    if (!QTest::qWaitFor(
+            [&] {
+                chat = window->findChild<ChatScreenState*>();
+                return chat && !chat->loading() && chat->messages()->rowCount() >= 5000;
+            },
+            60000)) {
+        std::fprintf(stderr, "bench_idle: the conversation did not load\n");
+        return 1;
+    }
+    QTest::qWait(2000);
+    malloc_trim(0);
+    const Memory appMemory = memoryOf();
+    const Memory bareMemory = bareWindowMemory();
+    std::printf("platform %s: %d tickets in the open tab, %d messages in the conversation\n",
+                qPrintable(QGuiApplication::platformName()), home->allTickets().rowCount(),
+                chat->messages()->rowCount());
+    std::printf("private memory: app signed in %.1f MiB, bare window %.1f MiB, ratio %.2fx\n",
+                appMemory.privateMiB, bareMemory.privateMiB,
+                bareMemory.privateMiB > 0 ? appMemory.privateMiB / bareMemory.privateMiB : 0.0);
+    std::printf("resident memory: app signed in %.1f MiB, bare window %.1f MiB, ratio %.2fx\n",
+                appMemory.residentMiB, bareMemory.residentMiB,
+                bareMemory.residentMiB > 0 ? appMemory.residentMiB / bareMemory.residentMiB : 0.0);
+
+    std::printf("idle, conversation shown, polls running: %.2f %% of one core over %d s\n",
+                idleShare(seconds), seconds);
+    window->showMinimized();
+    std::printf("idle, window minimised, polls running: %.2f %% of one core over %d s\n",
+                idleShare(seconds), seconds);
+    std::fflush(stdout);
+    return 0;
+}
