@@ -28,6 +28,7 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral(KOVALINTH_APP_PATH), arguments);
+        m_process.waitForStarted(kStartMs);
     }
     ~AppProcess() {
         if (m_process.state() == QProcess::NotRunning) return;
@@ -221,6 +222,7 @@ private Q_SLOTS:
         AppProcess one(environment(), server(kOrigin));
         AppProcess two(environment(), server(kOrigin));
         // Whichever took the socket runs; the other hands over to it and ends with 0.
+        QVERIFY(one.running() && two.running());
         QTRY_VERIFY_WITH_TIMEOUT(!one.running() || !two.running(), kStartMs);
         AppProcess& left = one.running() ? two : one;
         AppProcess& stayed = one.running() ? one : two;
