@@ -6,6 +6,8 @@
 # RGBA, so start-up decodes a few kilobytes instead of a 512-pixel 16-bit picture:
 #   logo-dark.png (150 px, the sign-in screen's height) and logo-dark@2x.png (300 px, picked on
 #   scaled screens); app-icon-<N>.png for the window icon sizes.
+# src/app/assets/app-icon.svg holds the icon's same shapes for the desktop's scalable icon: a
+# change to the drawing here goes there too.
 set -euo pipefail
 out=${1:-"$(dirname "$0")/../src/app/assets"}
 mkdir -p "$out"

@@ -4,6 +4,7 @@
 #include "app_context.h"
 #include "app_icon.h"
 #include "command_line.h"
+#include "single_instance.h"
 #include "startup_markers.h"
 #include "translations.h"
 
@@ -29,10 +30,20 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Kovalinth"));
     QGuiApplication::setOrganizationName(QStringLiteral("Zelvorn"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KOVALINTH_VERSION));
+    // The launcher entry's name: the window groups with it and takes its icon (the Wayland
+    // application id; on X11 the window class, "Kovalinth" from the name above, is matched by
+    // the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral(KOVALINTH_DESKTOP_ID));
     QGuiApplication::setWindowIcon(applicationIcon());
 
     AppOptions options;
     if (line.origin) options.origin = *line.origin;
+
+    // One running copy per user: a later start hands over to it and leaves.
+    SingleInstance instance;
+    const QString requested = line.origin ? line.origin->text() : QString();
+    const SingleInstance::Role role = instance.claim(options.origin.text(), requested);
+    if (role != SingleInstance::Role::Primary) return instance.answerLaterStart(role, requested);
     options.executablePath = QCoreApplication::applicationFilePath();
     options.tokenFolder = qEnvironmentVariable("KOVALINTH_TOKEN_DIR");
 
@@ -51,6 +62,11 @@ int main(int argc, char* argv[]) {
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml")));
     markStartupPhase("root-loaded");
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &engine, [&engine] {
+        if (engine.rootObjects().isEmpty()) return;
+        if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
+            raiseWindow(*window);
+    });
     if (startupMarkersEnabled() && !engine.rootObjects().isEmpty()) {
         if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()))
             installStartupMarkers(*window, context.auth());

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include "platform/linux/xdg_startup_entry.h"
+#endif
+
 namespace {
 
 // Records what start-up asked of the entry; can refuse like a missing registry key.
@@ -70,6 +74,41 @@ private Q_SLOTS:
         reconcileStartupEntry(preferences, entry);
         QCOMPARE(entry.calls, QStringList{QStringLiteral("write")});
     }
+
+#ifndef Q_OS_WIN
+    // An autostart file under the name earlier versions wrote is the entry the stored choice
+    // acts on: rewritten under the desktop id when the choice is absent or true, and gone when
+    // it is false, wherever it was found.
+    void earlierAutostartFileFollowsTheChoice_data() {
+        QTest::addColumn<QString>("stored");  // "", "true", "false"
+        QTest::addColumn<bool>("currentToo");  // a file under the desktop id exists as well
+        QTest::addColumn<bool>("inForce");
+        QTest::newRow("first run, earlier only") << "" << false << true;
+        QTest::newRow("true, earlier only") << "true" << false << true;
+        QTest::newRow("false, earlier only") << "false" << false << false;
+        QTest::newRow("false, both") << "false" << true << false;
+        QTest::newRow("true, both") << "true" << true << true;
+    }
+    void earlierAutostartFileFollowsTheChoice() {
+        QFETCH(QString, stored);
+        QFETCH(bool, currentToo);
+        QFETCH(bool, inForce);
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+        if (!stored.isEmpty())
+            preferences.setFlag(QStringLiteral("startup_with_windows"), stored == QLatin1String("true"));
+        const QString autostart = dir.filePath(QStringLiteral("autostart"));
+        const QString program = QStringLiteral("/usr/bin/kovalinth");
+        XdgStartupEntry entry(program, autostart);
+        writeFile(entry.earlierFilePath(), "[Desktop Entry]\nExec=/opt/old/kovalinth\n");
+        if (currentToo) writeFile(entry.filePath(), "[Desktop Entry]\nExec=/opt/old/kovalinth\n");
+
+        reconcileStartupEntry(preferences, entry);
+        QVERIFY(!QFile::exists(entry.earlierFilePath()));
+        QCOMPARE(QFile::exists(entry.filePath()), inForce);
+        QCOMPARE(entry.inForce(), inForce);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestStartupReconcile)

@@ -24,7 +24,11 @@ class TestXdgStartupEntry : public QObject {
 private:
     QTemporaryDir m_config;
     QString autostartDir() const { return m_config.filePath(QStringLiteral("autostart")); }
-    QString entryPath() const { return autostartDir() + QStringLiteral("/kovalinth.desktop"); }
+    QString entryPath() const {
+        return autostartDir() + QStringLiteral("/" KOVALINTH_DESKTOP_ID ".desktop");
+    }
+    // The name versions before the desktop id wrote.
+    QString earlierPath() const { return autostartDir() + QStringLiteral("/kovalinth.desktop"); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -51,7 +55,8 @@ private Q_SLOTS:
         QVERIFY(content.contains("\nExec=/opt/kovalinth/bin/kovalinth\n"));
         QVERIFY(!content.contains("Hidden=true"));
         QCOMPARE(QDir(autostartDir()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("kovalinth.desktop")});
+                 QStringList{QStringLiteral(KOVALINTH_DESKTOP_ID ".desktop")});
+        QVERIFY(content.contains("\nIcon=" KOVALINTH_DESKTOP_ID "\n"));
 
         entry->remove();
         QVERIFY(!QFile::exists(entryPath()));
@@ -106,6 +111,39 @@ private Q_SLOTS:
         entry.write();
         QVERIFY(entry.inForce());
         QVERIFY(!readFile(entryPath()).contains("Hidden"));
+    }
+
+    void adoptsTheEarlierEntry_data() {
+        QTest::addColumn<QByteArray>("earlier");  // kovalinth.desktop; empty: none
+        QTest::addColumn<QByteArray>("current");  // the desktop id's file; empty: none
+        QTest::addColumn<QByteArray>("expected");  // the desktop id's file afterwards
+        const QByteArray old = "[Desktop Entry]\nExec=/opt/kovalinth/bin/kovalinth\nHidden=true\n";
+        const QByteArray now = "[Desktop Entry]\nExec=/opt/kovalinth/bin/kovalinth\n";
+        QTest::newRow("earlier only: moved as it is") << old << QByteArray() << old;
+        QTest::newRow("both: the current one stays") << old << now << now;
+        QTest::newRow("current only: untouched") << QByteArray() << now << now;
+        QTest::newRow("neither: nothing made") << QByteArray() << QByteArray() << QByteArray();
+    }
+    void adoptsTheEarlierEntry() {
+        QFETCH(QByteArray, earlier);
+        QFETCH(QByteArray, current);
+        QFETCH(QByteArray, expected);
+        if (!earlier.isEmpty()) writeFile(earlierPath(), earlier);
+        if (!current.isEmpty()) writeFile(entryPath(), current);
+
+        XdgStartupEntry(kProgram).adoptEarlierEntry();
+        QVERIFY(!QFile::exists(earlierPath()));
+        QCOMPARE(QFile::exists(entryPath()), !expected.isEmpty());
+        QCOMPARE(readFile(entryPath()), expected);
+    }
+
+    void adoptingAnEarlierEntryThatCannotGoThrows() {
+        writeFile(entryPath(), "[Desktop Entry]\nExec=/opt/kovalinth/bin/kovalinth\n");
+        // A non-empty folder under the earlier name cannot be deleted as a file.
+        writeFile(earlierPath() + QStringLiteral("/inside"), "x");
+        QVERIFY_THROWS_EXCEPTION(FileError, XdgStartupEntry(kProgram).adoptEarlierEntry());
+        QVERIFY(QFile::exists(earlierPath() + QStringLiteral("/inside")));
+        QVERIFY(QFile::exists(entryPath()));
     }
 
     void execEncoding_data() {

@@ -150,12 +150,10 @@ QString commandLineVersion() {
     return QStringLiteral("Kovalinth %1\n").arg(QStringLiteral(KOVALINTH_VERSION));
 }
 
-namespace {
-
 #ifdef Q_OS_WIN
 // A window program has no console of its own: write into the console it was started from, or
 // into the file or pipe its output goes to; with neither, show the text in a message box.
-void show(const QString& text, bool error) {
+void writeToTerminal(const QString& text, bool error) {
     const DWORD which = error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
     HANDLE handle = GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
@@ -176,25 +174,23 @@ void show(const QString& text, bool error) {
                 error ? MB_OK | MB_ICONERROR : MB_OK | MB_ICONINFORMATION);
 }
 #else
-void show(const QString& text, bool error) {
+void writeToTerminal(const QString& text, bool error) {
     std::FILE* stream = error ? stderr : stdout;
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
 }
 #endif
 
-}  // namespace
-
 int answerCommandLine(const CommandLine& line) {
     switch (line.action) {
         case CommandLine::Action::Help:
-            show(commandLineHelp(), false);
+            writeToTerminal(commandLineHelp(), false);
             return 0;
         case CommandLine::Action::Version:
-            show(commandLineVersion(), false);
+            writeToTerminal(commandLineVersion(), false);
             return 0;
         case CommandLine::Action::Refuse:
-            show(line.error + QLatin1Char('\n'), true);
+            writeToTerminal(line.error + QLatin1Char('\n'), true);
             return CommandLine::kRefusedExitCode;
         case CommandLine::Action::Start:
             break;

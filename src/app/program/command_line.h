@@ -38,6 +38,10 @@ QStringList commandLineArguments(int argc, char* argv[]);
 [[nodiscard]] QString commandLineHelp();
 [[nodiscard]] QString commandLineVersion();
 
+// Writes `text` for the person who started the program: on standard output or error; on Windows
+// into the console it was started from, else in a message box.
+void writeToTerminal(const QString& text, bool error);
+
 // Prints what a Help, Version or Refuse line asks for (help and version on standard output, the
 // error on standard error) and returns the exit code.
 int answerCommandLine(const CommandLine& line);

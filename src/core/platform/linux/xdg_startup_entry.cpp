@@ -112,6 +112,10 @@ QString XdgStartupEntry::defaultAutostartDir() {
 }
 
 QString XdgStartupEntry::filePath() const {
+    return m_autostartDir + QStringLiteral("/" KOVALINTH_DESKTOP_ID ".desktop");
+}
+
+QString XdgStartupEntry::earlierFilePath() const {
     return m_autostartDir + QStringLiteral("/kovalinth.desktop");
 }
 
@@ -187,6 +191,7 @@ void XdgStartupEntry::write() {
                                 "[Desktop Entry]\n"
                                 "Type=Application\n"
                                 "Name=Kovalinth\n"
+                                "Icon=" KOVALINTH_DESKTOP_ID "\n"
                                 "Exec=") +
                             execValueFor(m_executablePath) +
                             QStringLiteral(
@@ -206,6 +211,24 @@ void XdgStartupEntry::remove() {
     if (!file.remove()) {
         throw FileError(tr("Não foi possível apagar %1: %2.")
                             .arg(QDir::toNativeSeparators(filePath()), fileFailureReason(file)));
+    }
+}
+
+void XdgStartupEntry::adoptEarlierEntry() {
+    QFile earlier(earlierFilePath());
+    if (!earlier.exists()) return;
+    if (QFile::exists(filePath())) {
+        if (!earlier.remove()) {
+            throw FileError(tr("Não foi possível apagar %1: %2.")
+                                .arg(QDir::toNativeSeparators(earlierFilePath()),
+                                     fileFailureReason(earlier)));
+        }
+        return;
+    }
+    if (!earlier.rename(filePath())) {
+        throw FileError(tr("Não foi possível mover %1 para %2: %3.")
+                            .arg(QDir::toNativeSeparators(earlierFilePath()),
+                                 QDir::toNativeSeparators(filePath()), fileFailureReason(earlier)));
     }
 }
 

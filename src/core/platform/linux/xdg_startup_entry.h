@@ -1,6 +1,7 @@
 #pragma once
-// The start-at-sign-in entry on Linux desktops: an XDG autostart file,
-// $XDG_CONFIG_HOME/autostart/kovalinth.desktop (~/.config/autostart when unset).
+// The start-at-sign-in entry on Linux desktops: an XDG autostart file named after the desktop
+// id, $XDG_CONFIG_HOME/autostart/<desktop id>.desktop (~/.config/autostart when unset). Versions
+// before the desktop id wrote kovalinth.desktop; adoptEarlierEntry() moves that file.
 //
 // It counts as in force when the file exists, its Exec launches exactly this executable with no
 // arguments, and the desktop is not told to skip it (Hidden=true, X-GNOME-Autostart-enabled=
@@ -24,8 +25,13 @@ public:
     void write() override;
     void remove() override;
     [[nodiscard]] bool inForce() override;
+    // Renames kovalinth.desktop to the current name; when both exist the current one stays and
+    // the earlier one is deleted, so the desktop never starts the program twice. Throws
+    // FileError when the earlier file cannot be moved or deleted.
+    void adoptEarlierEntry() override;
 
     [[nodiscard]] QString filePath() const;
+    [[nodiscard]] QString earlierFilePath() const;
     // The user's autostart folder: $XDG_CONFIG_HOME/autostart, else ~/.config/autostart.
     [[nodiscard]] static QString defaultAutostartDir();
 
