@@ -84,3 +84,13 @@ echo "== Inbox with 10,000 tickets"
 echo
 echo "== The conversation: 10,000 messages with photos, offscreen"
 "$bench/bench_chat"
+echo
+echo "== At rest: 1,000 tickets and a 5,000-message conversation open, the clientele on"
+if [ -n "$display" ]; then
+  DISPLAY=$display QT_QPA_PLATFORM=xcb "$bench/bench_idle"
+else
+  "$bench/bench_idle"
+fi
+echo
+echo "== Poll load: simulated attendants against the demo server, 30 s each"
+python3 "$(dirname "$0")/poll_load.py" "$build/bin/kovalinth-devserver"

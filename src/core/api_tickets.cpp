@@ -3,6 +3,7 @@
 #include "api_service_p.h"
 
 #include "json_writer.h"
+#include "shared_texts.h"
 
 namespace {
 
@@ -30,11 +31,30 @@ QCoro::Task<HttpResponse> ApiService::ticketsAnswer(QString status, QByteArray v
 QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer) {
     const JsonDocument document = responseJson(answer);
     const simdjson::dom::element root = document.root();
-    if (root.is_array()) return recordsOf<Ticket>(root.get_array().value_unsafe());
-    const simdjson::dom::object object = json::asObject(root, json::theContent);
-    const JsonField data = json::field(object, "data");
-    if (!data.present) return QList<Ticket>();
-    return recordsOf<Ticket>(json::asArray(data.value, dataKey));
+    QList<Ticket> tickets;
+    if (root.is_array()) {
+        tickets = recordsOf<Ticket>(root.get_array().value_unsafe());
+    } else {
+        const simdjson::dom::object object = json::asObject(root, json::theContent);
+        const JsonField data = json::field(object, "data");
+        if (data.present) tickets = recordsOf<Ticket>(json::asArray(data.value, dataKey));
+    }
+    SharedTexts texts;
+    for (Ticket& t : tickets) {
+        texts.share(t.status);
+        if (t.sector) {
+            texts.share(t.sector->name);
+            texts.share(t.sector->color);
+            texts.share(t.sector->greeting_message);
+        }
+        if (t.connection) {
+            texts.share(t.connection->name);
+            texts.share(t.connection->provider);
+            texts.share(t.connection->status);
+            texts.share(t.connection->phone);
+        }
+    }
+    return tickets;
 }
 
 QCoro::Task<TicketStats> ApiService::stats() {

@@ -2,6 +2,7 @@
 
 #include "api_service_p.h"
 #include "errors.h"
+#include "shared_texts.h"
 
 #include <QCoreApplication>
 
@@ -11,7 +12,13 @@
 namespace {
 
 QList<Message> messagesOf(const JsonDocument& document) {
-    return recordsOf<Message>(json::asArray(document.root(), json::theContent));
+    QList<Message> messages = recordsOf<Message>(json::asArray(document.root(), json::theContent));
+    SharedTexts texts;
+    for (Message& m : messages) {
+        texts.share(m.type);
+        texts.share(m.media_type);
+    }
+    return messages;
 }
 
 // Appends to `starts` where each object directly inside the list begins, scanning `body` from

@@ -1,6 +1,7 @@
 // Every ticket, directory and message operation on the wire: method, path, headers, body bytes,
 // which statuses count as success, and which answer shapes are accepted.
 #include "api_fixture.h"
+#include "message_list_reader.h"
 #include "wait_for.h"
 
 #include <QTest>
@@ -328,6 +329,30 @@ private Q_SLOTS:
         const Message sent = waitOrThrow(f.api->sendMessage(5, "olá"));
         QCOMPARE(sent.id, 8);
         QCOMPARE(sent.body, QStringLiteral("olá"));
+    }
+
+    // The texts that repeat across the records of one answer are kept once and shared.
+    void repeatedTextsAreShared() {
+        const QByteArray ticket =
+            R"({"id": %1, "status": "open", "sector": {"name": "Vendas", "color": "#fff"},
+                "connection": {"name": "Zap", "status": "CONNECTED"}})";
+        HttpResponse answer{200, "application/json",
+                            "[" + QByteArray(ticket).replace("%1", "1") + "," +
+                                QByteArray(ticket).replace("%1", "2") + "]",
+                            {}, {}};
+        const QList<Ticket> tickets = ApiService::ticketsFrom(answer);
+        QCOMPARE(tickets.size(), 2);
+        QCOMPARE(tickets[1].sector->name, QStringLiteral("Vendas"));
+        QCOMPARE(tickets[0].status.constData(), tickets[1].status.constData());
+        QCOMPARE(tickets[0].sector->name.constData(), tickets[1].sector->name.constData());
+        QCOMPARE(tickets[0].sector->color->constData(), tickets[1].sector->color->constData());
+        QCOMPARE(tickets[0].connection->status.constData(),
+                 tickets[1].connection->status.constData());
+
+        answer.body = R"([{"id": 1, "type": "sent", "created_at": "2024-05-01T10:00:00Z"},
+                          {"id": 2, "type": "sent", "created_at": "2024-05-01T10:00:00Z"}])";
+        const QList<Message> messages = readMessageList(answer);
+        QCOMPARE(messages[0].type.constData(), messages[1].type.constData());
     }
 
     // The display text of a refused answer.
