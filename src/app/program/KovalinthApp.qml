@@ -9,19 +9,6 @@ AppWindow {
     minimumWidth: 420
     minimumHeight: 560
 
-    // The sign-in screen's type, compiled on the type loader's thread while the boot runs (the
-    // boot starts after the boot page's first frame), so that a boot without a stored session
-    // shows it without waiting for its compilation. Held so the engine keeps it.
-    property Component signInScreen: null
-
-    Connections {
-        target: window
-        enabled: window.signInScreen === null && !AuthState.ready
-        function onFrameSwapped() {
-            window.signInScreen = Qt.createComponent("LoginScreen.qml", Component.Asynchronous)
-        }
-    }
-
     // Each screen by its file, so a screen's types are loaded when it is first shown, not all
     // of them before the first frame.
     Loader {
