@@ -17,25 +17,32 @@ bool isJson(const httplib::Response& res) {
     return res.get_header_value("Content-Type").rfind("application/json", 0) == 0;
 }
 
-bool acceptsGzip(const httplib::Request& req) {
-    // "gzip" as a coding of the list, unless given a zero weight.
-    const std::string accepted = req.get_header_value("Accept-Encoding");
+// Whether `test` holds for one item of a comma-separated header value (items trimmed).
+template <typename Test>
+bool anyItem(const std::string& value, Test test) {
     std::size_t at = 0;
-    while (at < accepted.size()) {
-        std::size_t end = accepted.find(',', at);
-        if (end == std::string::npos) end = accepted.size();
-        std::string_view item(accepted.data() + at, end - at);
+    while (at < value.size()) {
+        std::size_t end = value.find(',', at);
+        if (end == std::string::npos) end = value.size();
+        std::string_view item(value.data() + at, end - at);
         while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        std::string_view coding = item.substr(0, item.find(';'));
-        while (!coding.empty() && coding.back() == ' ') coding.remove_suffix(1);
-        // "q=0" alone refuses it; "q=0.5" does not.
-        const std::size_t weight = item.find("q=0");
-        const bool refused = weight != std::string_view::npos &&
-                             (weight + 3 == item.size() || item[weight + 3] != '.');
-        if (coding == "gzip" && !refused) return true;
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        if (test(item)) return true;
         at = end + 1;
     }
     return false;
+}
+
+bool acceptsGzip(const httplib::Request& req) {
+    // "gzip" as a coding of the list, unless given a zero weight ("q=0", not "q=0.5").
+    return anyItem(req.get_header_value("Accept-Encoding"), [](std::string_view item) {
+        std::string_view coding = item.substr(0, item.find(';'));
+        while (!coding.empty() && coding.back() == ' ') coding.remove_suffix(1);
+        const std::size_t weight = item.find("q=0");
+        const bool refused = weight != std::string_view::npos &&
+                             (weight + 3 == item.size() || item[weight + 3] != '.');
+        return coding == "gzip" && !refused;
+    });
 }
 
 std::string gzip(const std::string& body) {
@@ -63,18 +70,10 @@ std::string etagOf(const std::string& body, bool gzipped) {
 
 // Whether an If-None-Match value names `etag` (or is "*"); weak forms compare by their tag.
 bool names(const std::string& ifNoneMatch, const std::string& etag) {
-    std::size_t at = 0;
-    while (at < ifNoneMatch.size()) {
-        std::size_t end = ifNoneMatch.find(',', at);
-        if (end == std::string::npos) end = ifNoneMatch.size();
-        std::string_view item(ifNoneMatch.data() + at, end - at);
-        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    return anyItem(ifNoneMatch, [&etag](std::string_view item) {
         if (item.substr(0, 2) == "W/") item.remove_prefix(2);
-        if (item == "*" || item == etag) return true;
-        at = end + 1;
-    }
-    return false;
+        return item == "*" || item == etag;
+    });
 }
 
 void setBody(httplib::Response& res, std::string body) {
