@@ -49,7 +49,11 @@ QFuture<ReadOutcome> readOnWorker(HttpResponse answer, std::optional<QByteArray>
 QCoro::Task<TicketsRead> read(HttpResponse answer, std::optional<QByteArray> known) {
     if (answer.body.size() <= kReadOnTheSpot) co_return readIfChanged(answer, known);
     QFuture<ReadOutcome> future = readOnWorker(std::move(answer), std::move(known));
-    ReadOutcome outcome = co_await future;
+    ReadOutcome awaited = co_await future;
+    // The future's store keeps its own reference to the records until its watcher goes, later,
+    // on this thread; taken out of it, they are freed wherever their last holder lets them go.
+    awaited = {};
+    ReadOutcome outcome = future.takeResult();
     if (outcome.error) std::rethrow_exception(outcome.error);
     co_return std::move(outcome.read);
 }

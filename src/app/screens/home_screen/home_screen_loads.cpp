@@ -10,6 +10,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QThreadPool>
 
 Q_LOGGING_CATEGORY(lcInbox, "kovalinth.inbox")
 
@@ -114,7 +115,14 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
 
 void HomeScreenState::apply(std::optional<QList<Ticket>> fresh,
                             std::optional<TicketStats> stats) {
-    if (fresh) m_model.update(*fresh);
+    if (fresh) {
+        m_model.update(*fresh);
+        // The rows hold what they need of the list now. Freeing ten thousand records (and the
+        // allocator giving their pages back to the system) would cost the interface
+        // milliseconds: the list is let go on a worker. Its texts shared with the rows are
+        // only released there, which implicit sharing allows from any thread.
+        QThreadPool::globalInstance()->start([list = std::move(*fresh)]() mutable { list = {}; });
+    }
     if (stats) {
         const QVariantMap before = counts();
         m_stats = std::move(stats);
