@@ -42,7 +42,7 @@ sources() {
     2>/dev/null || true
 }
 mirror=$(sources | grep -v '^[[:space:]]*#' | grep -Eo 'https?://[^ ]+/debian/?' | head -n 1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+[ -n "$mirror" ] || { echo "check_package: no Debian mirror in this machine's apt sources" >&2; exit 1; }
 security=$(sources | grep -v '^[[:space:]]*#' | grep -Eo 'https?://[^ ]+/debian-security/?' |
   head -n 1 || true)
 
