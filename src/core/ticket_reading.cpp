@@ -69,7 +69,8 @@ QByteArray answerDigest(const HttpResponse& answer) {
 }
 
 QCoro::Task<TicketsRead> readTicketsIfChanged(HttpResponse answer, QByteArray known) {
-    std::optional<QByteArray> digest = std::move(known);
+    std::optional<QByteArray> digest;
+    if (answer.etag.isEmpty()) digest = std::move(known);
     co_return co_await read(std::move(answer), std::move(digest));
 }
 

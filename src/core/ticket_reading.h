@@ -4,7 +4,9 @@
 // spot, where a thread hop would cost more than the reading.
 //
 // A caller that polls keeps the digest of the answer it applied instead of its bytes (megabytes
-// for a long tab) and passes it back: an answer with the same digest is not read again.
+// for a long tab) and passes it back: an answer with the same digest is not read again. An
+// answer with an ETag gets no digest: a server that sends validators answers an unchanged list
+// with a 304, so a 200 from it is a new list.
 
 #include "http_response.h"
 #include "records.h"
@@ -16,7 +18,7 @@
 #include <optional>
 
 struct TicketsRead {
-    QByteArray digest;                     // of the answer's content type and body
+    QByteArray digest;                     // of the answer's content type and body; none with an ETag
     std::optional<QList<Ticket>> tickets;  // none when the digest is the one passed
 };
 
@@ -25,5 +27,5 @@ struct TicketsRead {
 
 // Throws what reading throws (a malformed answer), on the awaiting thread.
 QCoro::Task<QList<Ticket>> readTickets(HttpResponse answer);
-// The same, unless the answer's digest is `known`.
+// The same, unless the answer has no ETag and its digest is `known`.
 QCoro::Task<TicketsRead> readTicketsIfChanged(HttpResponse answer, QByteArray known);

@@ -58,9 +58,7 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
         std::optional<QList<Ticket>> fresh;
         QByteArray digest = m_appliedDigest;
         TicketsRead read;
-        QList<Ticket> tickets;
-        if (!answer.notModified() && answer.etag.isEmpty()) {
-            // No validator from this server: the digest of the list tells an unchanged one.
+        if (!answer.notModified()) {
             QByteArray known = status == m_appliedStatus ? m_appliedDigest : QByteArray();
             auto reading = readTicketsIfChanged(answer, std::move(known));
             failure = co_await failureOf(std::move(reading), read);
@@ -68,16 +66,6 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
             if (!failure) {
                 fresh = std::move(read.tickets);
                 digest = std::move(read.digest);
-            }
-        } else if (!answer.notModified()) {
-            // A list with an ETag is new by the server's own word (an unchanged one would have
-            // been a 304): read it without a digest.
-            auto reading = readTickets(answer);
-            failure = co_await failureOf(std::move(reading), tickets);
-            if (!self) co_return;
-            if (!failure) {
-                fresh = std::move(tickets);
-                digest.clear();
             }
         }
         // Reading took a while: a newer load or another tab may have come first. A 304 says
