@@ -94,9 +94,10 @@ void validateAndCompress(const httplib::Request& req, httplib::Response& res) {
         etag = etagOf(res.body, compress);
         res.set_header("ETag", etag);
         if (req.has_header("If-None-Match") && names(req.get_header_value("If-None-Match"), etag)) {
+            // No body, so no Content-Type or Content-Length either.
             res.status = 304;
+            res.body.clear();
             res.headers.erase("Content-Type");
-            setBody(res, {});
             res.headers.erase("Content-Length");
             return;
         }
