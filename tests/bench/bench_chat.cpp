@@ -12,13 +12,13 @@
 #include "app_context.h"
 #include "auth_state.h"
 #include "screens/chat_screen/chat_screen_state.h"
+#include "process_measures.h"
 #include "spin.h"
 
 #include <httplib.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,7 +36,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -47,22 +46,6 @@ namespace {
 
 constexpr int kMessages = 10000;
 constexpr int kSamples = 9;
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double privateMb() {
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    double kb = 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-            kb += line.simplified().split(' ').value(1).toDouble();
-    return kb / 1024;
-}
 
 double median(std::vector<double> values) {
     if (values.empty()) return -1;
@@ -131,7 +114,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     spinFor(1500);  // the inbox drawn and settled
-    const double baselineMb = privateMb();
+    const double baselineMb = processMemory().privateMiB;
 
     // The conversation as a page over the inbox.
     QQmlComponent component(&engine);
@@ -189,7 +172,7 @@ int main(int argc, char** argv) {
     const double firstFrameCpuMs = frameCpu - cpuAtArrival;
 
     spinFor(4000);  // the visible pictures fetched and decoded
-    const double chatMb = privateMb();
+    const double chatMb = processMemory().privateMiB;
 
     // A second session of the same attendant writes the appended messages, from another thread,
     // so the app's GUI thread does only the refresh.

@@ -9,13 +9,13 @@
 // The bench process holds the app as a test fixture does; its few extra pages are counted.
 
 #include "app_fixture.h"
+#include "process_measures.h"
 #include "screens/chat_screen/chat_screen_state.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "tst_devserver_harness.h"
 #include "wait_for.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickStyle>
@@ -30,25 +30,6 @@
 Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
 namespace {
-
-struct Memory {
-    double privateMiB = -1;   // Private_Clean + Private_Dirty
-    double residentMiB = -1;  // Rss: shared libraries' pages included
-};
-
-Memory memoryOf(const QString& pid = QStringLiteral("self")) {
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    Memory memory{0, 0};
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const double mib = line.simplified().split(' ').value(1).toDouble() / 1024.0;
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-            memory.privateMiB += mib;
-        else if (line.startsWith("Rss:"))
-            memory.residentMiB += mib;
-    }
-    return memory;
-}
 
 double processCpuSeconds() {
     rusage usage{};
@@ -68,14 +49,14 @@ double idleShare(int seconds) {
 }
 
 // A bare Qt Quick window's private memory once it has drawn its first frame.
-Memory bareWindowMemory() {
+ProcessMemory bareWindowMemory() {
     QProcess bare;
     bare.start(QStringLiteral(KOVALINTH_BARE_PATH), {});
     if (!bare.waitForStarted(10000)) return {};
     QByteArray out;
     while (!out.contains("first-frame") && bare.waitForReadyRead(20000)) out += bare.readAll();
     QTest::qWait(2000);  // as long as the app settles
-    const Memory memory = memoryOf(QString::number(bare.processId()));
+    const ProcessMemory memory = processMemory(QString::number(bare.processId()));
     bare.kill();
     bare.waitForFinished();
     return memory;
@@ -127,8 +108,8 @@ int main(int argc, char** argv) {
     }
     QTest::qWait(2000);
     malloc_trim(0);
-    const Memory appMemory = memoryOf();
-    const Memory bareMemory = bareWindowMemory();
+    const ProcessMemory appMemory = processMemory();
+    const ProcessMemory bareMemory = bareWindowMemory();
     std::printf("platform %s: %d tickets in the open tab, %d messages in the conversation\n",
                 qPrintable(QGuiApplication::platformName()), home->allTickets().rowCount(),
                 chat->messages()->rowCount());

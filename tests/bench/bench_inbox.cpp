@@ -10,12 +10,12 @@
 
 #include "app_fixture.h"
 #include "dialogs.h"
+#include "process_measures.h"
 #include "screens/chat_screen/chat_screen_state.h"
 #include "screens/home_screen/home_screen_state.h"
 #include "tst_devserver_harness.h"
 #include "wait_for.h"
 
-#include <QFile>
 #include <QQuickItem>
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -24,7 +24,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,22 +33,10 @@ Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
 namespace {
 
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// Private_Clean + Private_Dirty of this process, in MiB.
+// This process's private memory once the allocator has given back what it can.
 double privateMiB() {
     malloc_trim(0);
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    double kib = 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-            kib += line.simplified().split(' ').value(1).toDouble();
-    return kib / 1024.0;
+    return processMemory().privateMiB;
 }
 
 double percentile(std::vector<double> values, double p) {

@@ -16,8 +16,9 @@
 // the second start on; --cold-caches gives every run an empty one, a first start. --app runs
 // another build of the app (an earlier one, to compare) in place of this build's.
 
+#include "process_measures.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -58,20 +59,12 @@ double steadyMs() {
         .count();
 }
 
-// The private memory of the process: clean pages count only while no other process maps the
-// same file (a library another Qt program on the machine has loaded is not counted), so the
-// dirty part, what the process wrote, is given on its own as well.
+// The private memory of the process, and its written part (see process_measures.h).
 void readPrivateMemory(qint64 pid, Run& run) {
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    double clean = 0, dirty = 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const double kb = line.simplified().split(' ').value(1).toDouble();
-        if (line.startsWith("Private_Clean:")) clean += kb;
-        if (line.startsWith("Private_Dirty:")) dirty += kb;
-    }
-    run.privateKb = clean + dirty;
-    run.privateDirtyKb = dirty;
+    const ProcessMemory memory = processMemory(QString::number(pid));
+    if (memory.privateMiB < 0) return;
+    run.privateKb = memory.privateMiB * 1024;
+    run.privateDirtyKb = memory.privateDirtyMiB * 1024;
 }
 
 // Reads "<phase> <steady ms> <cpu ms>" lines into `run`, times relative to `launchMs`. A bare
