@@ -4,15 +4,19 @@
 #include "app_context.h"
 #include "app_icon.h"
 #include "command_line.h"
+#include "desktop_presence.h"
 #include "single_instance.h"
 #include "startup_markers.h"
 #include "translations.h"
+#include "tray_icon.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
@@ -24,7 +28,8 @@ int main(int argc, char* argv[]) {
         parseCommandLine(commandLineArguments(argc, argv), qEnvironmentVariable("KOVALINTH_SERVER"));
     if (line.action != CommandLine::Action::Start) return answerCommandLine(line);
 
-    QGuiApplication app(argc, argv);
+    // A QApplication, not a QGuiApplication: the tray icon is a widget-module class.
+    QApplication app(argc, argv);
     installTranslations(app);
     markStartupPhase("application");
     QGuiApplication::setApplicationName(QStringLiteral("Kovalinth"));
@@ -67,9 +72,14 @@ int main(int argc, char* argv[]) {
         if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
             raiseWindow(*window);
     });
-    if (startupMarkersEnabled() && !engine.rootObjects().isEmpty()) {
-        if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()))
-            installStartupMarkers(*window, context.auth());
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    std::unique_ptr<DesktopPresence> presence;
+    if (window) {
+        presence = std::make_unique<DesktopPresence>(*window, context.preferences(),
+                                                     &TrayIcon::available);
+        if (startupMarkersEnabled()) installStartupMarkers(*window, context.auth());
     }
-    return QGuiApplication::exec();
+    return QApplication::exec();
 }

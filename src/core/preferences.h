@@ -32,8 +32,13 @@ public:
     [[nodiscard]] std::optional<bool> startWithSystem() { return flag(kStartWithSystemKey); }
     void setStartWithSystem(bool value) { setFlag(kStartWithSystemKey, value); }
 
+    // Whether closing the window keeps the program running in the tray, under "keep_in_tray".
+    [[nodiscard]] std::optional<bool> keepInTray() { return flag(kKeepInTrayKey); }
+    void setKeepInTray(bool value) { setFlag(kKeepInTrayKey, value); }
+
     static inline const QString kThemeKey = QStringLiteral("app-theme");
     static inline const QString kStartWithSystemKey = QStringLiteral("startup_with_windows");
+    static inline const QString kKeepInTrayKey = QStringLiteral("keep_in_tray");
 
     // Set when a corrupt file was set aside at load: where it went. Empty otherwise.
     [[nodiscard]] const QString& setAsidePath() const { return m_setAsidePath; }
