@@ -145,24 +145,39 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
+    // The chime's module, opened on the first play, decodes the bundled sound; a second
+    // notification while it still sounds restarts it.
     void bundledChimeDecodes() {
         NotificationSound sound;
+        sound.setModulePaths({QStringLiteral(KOVALINTH_CHIME_MODULE_PATH)});
+        QVERIFY(!sound.effect());
         sound.play();
         QVERIFY(sound.effect());
-        QTRY_VERIFY_WITH_TIMEOUT(sound.effect()->status() != QSoundEffect::Loading &&
-                                     sound.effect()->status() != QSoundEffect::Null,
+        QTRY_VERIFY_WITH_TIMEOUT(status(sound) != QSoundEffect::Loading &&
+                                     status(sound) != QSoundEffect::Null,
                                  5000);
-        QCOMPARE(sound.effect()->status(), QSoundEffect::Ready);
-        // A second notification while the first still sounds restarts it; nothing fails.
+        QCOMPARE(status(sound), QSoundEffect::Ready);
         sound.play();
     }
 
-    void missingChimeFailsQuietly() {
-        NotificationSound sound;
-        sound.setSource(QUrl(QStringLiteral("qrc:/no/such/sound.wav")));
-        sound.play();
-        QTRY_COMPARE_WITH_TIMEOUT(sound.effect()->status(), QSoundEffect::Error, 5000);
-        sound.play();
+    void missingSoundOrModuleFailsQuietly() {
+        NotificationSound missingSound;
+        missingSound.setModulePaths({QStringLiteral(KOVALINTH_CHIME_MODULE_PATH)});
+        missingSound.setSource(QUrl(QStringLiteral("qrc:/no/such/sound.wav")));
+        missingSound.play();
+        QTRY_COMPARE_WITH_TIMEOUT(status(missingSound), QSoundEffect::Error, 5000);
+        missingSound.play();
+
+        NotificationSound missingModule;
+        missingModule.setModulePaths({QStringLiteral("/no/such/kovalinth_chime.so")});
+        missingModule.play();
+        missingModule.play();
+        QVERIFY(!missingModule.effect());
+    }
+
+private:
+    static QSoundEffect::Status status(const NotificationSound& sound) {
+        return sound.effect()->property("status").value<QSoundEffect::Status>();
     }
 };
 
