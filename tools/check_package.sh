@@ -151,7 +151,7 @@ as_user() {
   chroot --userspec=1500:1500 --groups=1500 "$root" /usr/bin/env -i \
     PATH=/usr/bin:/bin HOME=/home/atendente USER=atendente LANG=C.UTF-8 \
     XDG_RUNTIME_DIR=/run/user/1500 QT_QPA_PLATFORM=offscreen \
-    QT_LOGGING_RULES=kovalinth.instance.info=true "$@"
+    QT_LOGGING_RULES=kovalinth.app.info=true "$@"
 }
 log=$root/tmp/first-start.log
 as_user KOVALINTH_STARTUP_MARKERS=1 kovalinth >"$log" 2>&1 &
@@ -179,7 +179,7 @@ for _ in $(seq 20); do
   grep -q 'another start asked for the window' "$log" && break
   sleep 0.5
 done
-grep 'kovalinth.instance' "$log" || fail "the running copy was not asked for its window"
+grep 'another start asked for the window' "$log" || fail "the running copy was not asked for its window"
 kill -0 "$app_pid" || fail "the first copy is gone"
 
 step "A start with another server is refused"

@@ -3,12 +3,18 @@
 #include "errors.h"
 
 #include <QCoroNetworkReply>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
 
 #include <memory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcApi, "kovalinth.api", QtWarningMsg)
 
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -57,6 +63,53 @@ QString HttpClient::transportFailureText(QNetworkReply::NetworkError error) {
         default:
             return tr("Falha na comunicação com o servidor (código %1).").arg(int(error));
     }
+}
+
+QString HttpClient::certificateFailureText(const QList<QSslError>& errors) {
+    using E = QSslError::SslError;
+    bool expired = false, notYetValid = false, otherHost = false, unknownIssuer = false,
+         revoked = false;
+    QDateTime expiry;
+    for (const QSslError& error : errors) {
+        switch (error.error()) {
+            case E::CertificateExpired:
+                expired = true;
+                if (!error.certificate().isNull()) expiry = error.certificate().expiryDate();
+                break;
+            case E::CertificateNotYetValid:
+                notYetValid = true;
+                break;
+            case E::HostNameMismatch:
+                otherHost = true;
+                break;
+            case E::SelfSignedCertificate:
+            case E::SelfSignedCertificateInChain:
+            case E::UnableToGetIssuerCertificate:
+            case E::UnableToGetLocalIssuerCertificate:
+            case E::UnableToVerifyFirstCertificate:
+            case E::CertificateUntrusted:
+            case E::CertificateRejected:
+                unknownIssuer = true;
+                break;
+            case E::CertificateRevoked:
+                revoked = true;
+                break;
+            default:
+                break;
+        }
+    }
+    QStringList text{tr("O certificado do servidor não é confiável.")};
+    if (expired && expiry.isValid())
+        text << tr("Ele venceu em %1.").arg(expiry.toLocalTime().date().toString(
+                    QStringLiteral("dd/MM/yyyy")));
+    else if (expired)
+        text << tr("Ele está vencido.");
+    if (notYetValid) text << tr("Ele ainda não está valendo.");
+    if (otherHost) text << tr("Ele foi emitido para outro endereço.");
+    if (unknownIssuer)
+        text << tr("Ele não foi emitido por uma autoridade em que este computador confia.");
+    if (revoked) text << tr("Ele foi revogado.");
+    return text.join(QLatin1Char(' '));
 }
 
 HttpClient::HttpClient(std::chrono::milliseconds inactivityTimeout, QObject* parent)
@@ -131,11 +184,27 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
         reply.reset(m_manager.sendCustomRequest(networkRequest, request.method, request.body));
     }
 
+    // The certificate's faults, to say why the handshake was refused. Never ignored: a
+    // connection the system does not trust is not made.
+    QList<QSslError> certificateErrors;
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(),
+                     [&certificateErrors](const QList<QSslError>& errors) {
+                         certificateErrors += errors;
+                     });
+    QElapsedTimer clock;
+    clock.start();
+
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
+    // The path alone: a query can hold what the attendant searched for.
+    const QString path = request.url.path();
     if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error))) {
+        qCDebug(lcApi).nospace().noquote() << request.method.constData() << " " << path << " failed ("
+                                 << int(error) << ") after " << clock.elapsed() << " ms";
+        if (error == QNetworkReply::SslHandshakeFailedError && !certificateErrors.isEmpty())
+            throw NetworkError(certificateFailureText(certificateErrors));
         // A body that could not be read (a file that shrank or failed while it was sent) says
         // why itself; Qt reports it as an unknown network error.
         if (request.bodyDevice && error == QNetworkReply::UnknownNetworkError) {
@@ -152,5 +221,8 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
     response.location = reply->rawHeader("Location");
     response.etag = reply->rawHeader("ETag");
     response.body = reply->readAll();
+    qCDebug(lcApi).nospace().noquote() << request.method.constData() << " " << path << " "
+                             << response.status << " " << clock.elapsed() << " ms "
+                             << response.body.size() << " bytes";
     co_return response;
 }

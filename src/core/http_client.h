@@ -13,7 +13,12 @@
 // A response with any HTTP status is a result, not a failure: the caller decides what a status
 // means. Only the transport failing (refused, reset, truncated, timed out, TLS refused) throws
 // NetworkError, with one of a few plain texts (transportFailureText) rather than Qt's own
-// description; it never contains a request header.
+// description; it never contains a request header. A certificate the system does not trust is
+// never accepted: the failure says why it was refused (certificateFailureText).
+//
+// Each exchange is logged under "kovalinth.api" at debug level (off unless enabled): method,
+// path without its query, status, time and bytes. Never a header, a query or a body: they carry
+// the token, the password and the customers' words.
 
 #include "http_response.h"
 
@@ -23,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
+#include <QSslError>
 #include <QUrl>
 
 #include <chrono>
@@ -61,6 +67,9 @@ public:
 
     // The text of a transport failure, for the attendant.
     [[nodiscard]] static QString transportFailureText(QNetworkReply::NetworkError error);
+    // The text of a TLS handshake refused for the server's certificate: one sentence that says
+    // it is not trusted, then what is wrong with it.
+    [[nodiscard]] static QString certificateFailureText(const QList<QSslError>& errors);
 
 private:
     QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request);

@@ -94,7 +94,7 @@ class TestSingleInstance : public QObject {
         set("XDG_RUNTIME_DIR", runtimeDir());
         set("KOVALINTH_TOKEN_DIR", m_home->filePath(QStringLiteral("token")));
         set("KOVALINTH_STARTUP_MARKERS", QStringLiteral("1"));
-        set("QT_LOGGING_RULES", QStringLiteral("kovalinth.instance.info=true"));
+        set("QT_LOGGING_RULES", QStringLiteral("kovalinth.app.info=true"));
         return env;
     }
 

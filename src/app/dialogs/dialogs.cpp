@@ -9,7 +9,7 @@
 #include <QMetaEnum>
 #include <QUrl>
 
-Q_LOGGING_CATEGORY(lcDialogs, "kovalinth.dialogs")
+Q_LOGGING_CATEGORY(lcDialogs, "kovalinth.dialogs", QtWarningMsg)
 
 Dialogs::Dialogs(QObject* parent) : QObject(parent) {}
 

@@ -8,7 +8,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcAuth, "kovalinth.auth")
+Q_LOGGING_CATEGORY(lcAuth, "kovalinth.auth", QtWarningMsg)
 
 AuthState::AuthState(ApiService& api, Preferences& preferences, SystemThemeSource systemTheme,
                      QObject* parent)

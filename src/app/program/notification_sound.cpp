@@ -8,7 +8,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcSound, "kovalinth.app.sound", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcSound, "kovalinth.app", QtWarningMsg)
 
 using CreateChime = QObject* (*)(const QUrl*);
 

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-Q_LOGGING_CATEGORY(lcInstance, "kovalinth.instance")
+Q_LOGGING_CATEGORY(lcInstance, "kovalinth.app", QtWarningMsg)
 
 namespace {
 

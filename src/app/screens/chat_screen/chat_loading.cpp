@@ -13,7 +13,7 @@
 
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcChat, "kovalinth.chat")
+Q_LOGGING_CATEGORY(lcChat, "kovalinth.chat", QtWarningMsg)
 
 QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
     if (m_fetching || !m_hasTicket) co_return;

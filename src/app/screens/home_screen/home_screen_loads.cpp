@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-Q_LOGGING_CATEGORY(lcInbox, "kovalinth.inbox")
+Q_LOGGING_CATEGORY(lcInbox, "kovalinth.inbox", QtWarningMsg)
 
 QCoro::Task<> HomeScreenState::load(bool silent) {
     QPointer<HomeScreenState> self(this);

@@ -8,7 +8,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcLogin, "kovalinth.login")
+Q_LOGGING_CATEGORY(lcLogin, "kovalinth.login", QtWarningMsg)
 
 LoginScreenState::LoginScreenState(QObject* parent)
     : LoginScreenState(*AuthState::instance(), *Dialogs::instance(), parent) {}

@@ -13,7 +13,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcSettings, "kovalinth.settings")
+Q_LOGGING_CATEGORY(lcSettings, "kovalinth.settings", QtWarningMsg)
 
 SettingsScreenState::SettingsScreenState(QObject* parent)
     : SettingsScreenState(*AuthState::instance(), *Dialogs::instance(),
