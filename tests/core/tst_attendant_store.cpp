@@ -67,12 +67,12 @@ private Q_SLOTS:
     void filesArePrivate() {
         AttendantStore store(root(), kOrigin, 7);
         store.write(kSeen, sample(1));
-        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QCOMPARE(QFileInfo(store.folder()).permissions() & 0x0777,
-                 owner | QFileDevice::ExeOwner);
-        QCOMPARE(QFileInfo(QDir(store.folder()).filePath(kSeen + QStringLiteral(".json")))
-                         .permissions() & 0x0777,
-                 owner);
+        // Owner, group and others (Qt's "user" bits repeat the owner's for the current user).
+        const auto modeOf = [](const QString& path) {
+            return int(QFileInfo(path).permissions()) & 0x7077;
+        };
+        QCOMPARE(modeOf(store.folder()), 0x7000);  // 0700
+        QCOMPARE(modeOf(QDir(store.folder()).filePath(kSeen + QStringLiteral(".json"))), 0x6000);  // 0600
     }
 #endif
 

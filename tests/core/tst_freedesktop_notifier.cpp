@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
+#include "fake_notification_service.h"
 #include "platform/linux/freedesktop_notifier.h"
 
 #include <QDBusConnection>
@@ -15,43 +16,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
-
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-
-struct NotifyCall {
-    QString appName;
-    uint replacesId = 0;
-    QString icon;
-    QString summary;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-};
-
-}  // namespace
-
-// A notification service that records every Notify and hands out ids from 1.
-class FakeNotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    QList<NotifyCall> calls;
-    QList<uint> closed;
-    uint lastId = 0;
-
-public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int) {
-        calls.append({appName, replacesId, icon, summary, body, actions, hints});
-        return replacesId ? replacesId : ++lastId;
-    }
-    void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-};
-
 class TestFreedesktopNotifier : public QObject {
     Q_OBJECT
 
@@ -59,11 +23,6 @@ private:
     QProcess m_bus;
     QString m_address;
 
-    static bool emitSignal(QDBusConnection& bus, const QString& name, const QVariantList& args) {
-        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, name);
-        signal.setArguments(args);
-        return bus.send(signal);
-    }
     // A blocking call to the bus itself: everything `bus` sent before has reached the bus, and
     // everything the bus had for it before the answer has arrived.
     static void roundTrip(QDBusConnection& bus) {
@@ -95,12 +54,10 @@ private Q_SLOTS:
         QDBusConnection serviceBus =
             QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
         auto leave = qScopeGuard([&] {
-            serviceBus.unregisterService(kInterface);
-            serviceBus.unregisterObject(kPath);
+            service.leave();
             QDBusConnection::disconnectFromBus(QStringLiteral("service"));
         });
-        QVERIFY(serviceBus.registerObject(kPath, &service, QDBusConnection::ExportAllSlots));
-        QVERIFY(serviceBus.registerService(kInterface));
+        QVERIFY(service.serveOn(serviceBus));
 
         QDBusConnection appBus = QDBusConnection::connectToBus(m_address, QStringLiteral("app"));
         FreedesktopNotifier notifier(appBus);
@@ -108,7 +65,7 @@ private Q_SLOTS:
 
         notifier.show(41, QStringLiteral("Maria"), QStringLiteral("Oi, tudo bem?"));
         QTRY_COMPARE(service.calls.size(), 1);
-        const NotifyCall first = service.calls.at(0);
+        const FakeNotificationService::NotifyCall first = service.calls.at(0);
         QCOMPARE(first.appName, QStringLiteral("Kovalinth"));
         QCOMPARE(first.replacesId, 0u);
         QCOMPARE(first.icon, QStringLiteral(KOVALINTH_DESKTOP_ID));
@@ -130,14 +87,14 @@ private Q_SLOTS:
 
         // A click on the ticket's notification; another program's id and other actions are
         // not ours.
-        QVERIFY(emitSignal(serviceBus, QStringLiteral("ActionInvoked"), {99u, QStringLiteral("default")}));
-        QVERIFY(emitSignal(serviceBus, QStringLiteral("ActionInvoked"), {2u, QStringLiteral("other")}));
-        QVERIFY(emitSignal(serviceBus, QStringLiteral("ActionInvoked"), {1u, QStringLiteral("default")}));
+        QVERIFY(service.emitSignal(QStringLiteral("ActionInvoked"), {99u, QStringLiteral("default")}));
+        QVERIFY(service.emitSignal(QStringLiteral("ActionInvoked"), {2u, QStringLiteral("other")}));
+        QVERIFY(service.emitSignal(QStringLiteral("ActionInvoked"), {1u, QStringLiteral("default")}));
         QTRY_COMPARE(activated.size(), 1);
         QCOMPARE(activated.at(0).at(0).toLongLong(), 41);
 
         // Closed by the attendant: the next one for that ticket is a new notification.
-        QVERIFY(emitSignal(serviceBus, QStringLiteral("NotificationClosed"), {2u, 2u}));
+        QVERIFY(service.emitSignal(QStringLiteral("NotificationClosed"), {2u, 2u}));
         roundTrip(serviceBus);
         roundTrip(appBus);
         notifier.show(52, QStringLiteral("João"), QStringLiteral("?"));
