@@ -67,7 +67,7 @@ AppContext::AppContext(const AppOptions& options)
     m_watch = std::make_unique<TicketWatch>(
         *m_api, *m_preferences, *m_notifier,
         options.attendantFolder.isEmpty() ? AttendantStore::defaultRoot() : options.attendantFolder);
-    m_watch->follow(*m_auth);
+    if (options.watchTickets) m_watch->follow(*m_auth);
 
     AuthState::setInstance(m_auth.get());
     Dialogs::setInstance(m_dialogs.get());

@@ -37,6 +37,9 @@ struct AppOptions {
     QString attendantFolder;  // the attendants' own files (AttendantStore); empty: per-user default
     // The desktop's notifications. Empty: the platform's (DesktopNotifier::createDefault).
     std::function<std::unique_ptr<DesktopNotifier>()> notifier;
+    // The watch follows the session (starts at sign-in). Off: it is built but polls only when
+    // started by hand (tests that script every request).
+    bool watchTickets = true;
 };
 
 class AppContext {
