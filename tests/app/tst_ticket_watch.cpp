@@ -119,8 +119,11 @@ private Q_SLOTS:
         m_notifier.shown.clear();
         m_notifier.withdrawn.clear();
         m_server = {};
-        m_server.open = {ticket(41, QStringLiteral("Maria"), kT1)};
+        // A colleague's open ticket, listed as a supervisor sees it: never marked or read.
+        m_server.open = {ticket(41, QStringLiteral("Maria"), kT1),
+                         ticket(60, QStringLiteral("Carla"), kT1, {{"user_id", kMe + 1}})};
         m_server.messages[41] = {messageJson(1, QStringLiteral("received"), QStringLiteral("Oi"))};
+        m_server.messages[60] = {messageJson(5, QStringLiteral("received"), QStringLiteral("Olá"))};
     }
 
     // Only what arrives while the program runs is notified, one per ticket per poll; an
@@ -132,6 +135,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!watch->ticket(41).isNull());
         QCOMPARE(shown.size(), 0);
         QCOMPARE(watch->unreadCount(), 1);  // never seen, and the customer wrote last
+        QVERIFY(watch->isUnread(41));
         QCOMPARE(watch->windowTitle(), QStringLiteral("(1) Kovalinth"));
         QCOMPARE(requestsTo("/messages"), 1);
 
@@ -171,7 +175,7 @@ private Q_SLOTS:
     }
 
     // Seen = the conversation on screen in the active window, at its end. The mark then stays
-    // gone after a restart, for this attendant only.
+    // gone after a restart (the store keeps attendants apart: tst_attendant_store).
     void seenTicketsStayReadAcrossRestarts() {
         {
             auto watch = makeWatch();
@@ -193,14 +197,6 @@ private Q_SLOTS:
         again->start(me());
         QVERIFY(polled.wait());
         QVERIFY(!again->isUnread(41));
-
-        AppUser other = me();
-        other.id = kMe + 1;
-        auto someoneElse = makeWatch();
-        QSignalSpy otherPolled(someoneElse.get(), &TicketWatch::pollEnded);
-        someoneElse->start(other);
-        QVERIFY(otherPolled.wait());
-        QVERIFY(someoneElse->isUnread(41));
     }
 
     // A message arriving in the conversation on screen is seen at once, without a notification.

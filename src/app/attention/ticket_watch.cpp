@@ -148,8 +148,9 @@ void TicketWatch::markSeenIfShown() {
 
 void TicketWatch::refreshUnread(qint64 ticketId) {
     const auto found = m_tickets.constFind(ticketId);
+    // A colleague's open ticket (a supervisor sees them listed) is theirs to read.
     const bool unread =
-        found != m_tickets.cend() && m_seen &&
+        found != m_tickets.cend() && m_seen && (found->inQueue || ownOpen(found->ticket)) &&
         ::isUnread(m_seen->lastSeen(ticketId), found->ticket.last_message_at,
                    found->readFor == found->ticket.last_message_at ? found->newest
                                                                    : std::nullopt);
@@ -255,6 +256,7 @@ QCoro::Task<> TicketWatch::poll() {
     for (auto it = next.begin(); it != next.end(); ++it) {
         const std::optional<QDateTime> at = it->ticket.last_message_at;
         if (!at || it->readFor == at || m_seen->lastSeen(it.key()) == at) continue;
+        if (!it->inQueue && !ownOpen(it->ticket)) continue;  // neither marked nor notified
         const qint64 id = it.key();
         std::optional<NewestMessage> newest = co_await readNewest(id);
         if (gone()) co_return;
