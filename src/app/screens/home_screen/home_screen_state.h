@@ -2,8 +2,10 @@
 // HomeScreenState: what the inbox decides. It holds the current tab's tickets (a list model
 // updated in place, seen through the search filter), the counters of the four tabs, the ticket
 // open beside the list, and it loads them: when the screen opens, every 5 seconds (silently),
-// and whenever the attendant or the conversation asks. The view (HomeScreen.qml) draws; this
-// object dies with it, which is its "is the screen still shown".
+// and whenever the attendant or the conversation asks. Only the shown tab is fetched; the other
+// tabs wait until chosen (the queue and the open tickets are kept an eye on apart, by the
+// program's TicketWatch, whose unread marks the tiles show). The view (HomeScreen.qml) draws;
+// this object dies with it, which is its "is the screen still shown".
 //
 // Loads overlap. Each remembers the tab it was started for and a sequence number; its result
 // is applied only while that tab is still current and no newer load has been applied, so a late
