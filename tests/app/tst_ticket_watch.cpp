@@ -42,8 +42,9 @@ struct FakeServer {
     QJsonArray queue;
     QJsonArray open;
     std::map<qint64, QJsonArray> messages;
+    int failMessages = 0;  // the next message reads that answer 500
 
-    CannedReply answer(const RecordedRequest& request) const {
+    CannedReply answer(const RecordedRequest& request) {
         const QByteArray target = request.target;
         if (target.startsWith("/api/tickets?status=")) {
             const QByteArray body = compact(target.endsWith("queue") ? queue : open);
@@ -60,6 +61,10 @@ struct FakeServer {
         }
         const QList<QByteArray> parts = target.split('/');  // "", api, tickets, id, messages
         if (parts.size() == 5 && parts[4] == "messages") {
+            if (failMessages > 0) {
+                --failMessages;
+                return CannedReply::json(500, "{}");
+            }
             const auto found = messages.find(parts[3].toLongLong());
             return CannedReply::json(200, compact(found == messages.end() ? QJsonArray()
                                                                           : found->second));
@@ -172,6 +177,24 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         QVERIFY(!watch->isUnread(41));
         QCOMPARE(watch->unreadCount(), 1);
+    }
+
+    // A message whose conversation could not be read is told of at the next poll that can.
+    void messageReadFailureIsToldOfLater() {
+        auto watch = makeWatch();
+        QSignalSpy shown(watch.get(), &TicketWatch::notificationShown);
+        watch->start(me());
+        QTRY_VERIFY(!watch->ticket(41).isNull());
+        m_server.open = {ticket(41, QStringLiteral("Maria"), kT2)};
+        m_server.messages[41].append(messageJson(2, QStringLiteral("received"), QStringLiteral("Alguém aí?")));
+        m_server.failMessages = 1;
+        pollOnce(*watch);
+        QCOMPARE(shown.size(), 0);
+        pollOnce(*watch);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(m_notifier.shown.constLast().body, QStringLiteral("Alguém aí?"));
+        pollOnce(*watch);
+        QCOMPARE(shown.size(), 1);
     }
 
     // Seen = the conversation on screen in the active window, at its end. The mark then stays

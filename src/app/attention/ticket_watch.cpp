@@ -242,7 +242,10 @@ QCoro::Task<> TicketWatch::poll() {
         const auto before = m_tickets.constFind(ticket.id);
         Watched watched = before == m_tickets.cend() ? Watched{} : *before;
         wasInQueue.insert(ticket.id, before != m_tickets.cend() && before->inQueue);
-        if (before == m_tickets.cend() || before->ticket.last_message_at != ticket.last_message_at)
+        // New since the previous poll, or new then and not read (its messages failed to come):
+        // a message is told of in the first poll that could read it.
+        if (before == m_tickets.cend() || before->ticket.last_message_at != ticket.last_message_at ||
+            before->readFor != before->ticket.last_message_at)
             changed.insert(ticket.id);
         watched.ticket = ticket;
         watched.inQueue = inQueue;
