@@ -92,6 +92,8 @@ for theme in dark light hc; do
   xdotool key ctrl+a; xdotool type --delay 15 "$password"; xdotool key Return
   sleep 3.5; shot "home-$theme"
   kill "$app_pid" 2>/dev/null || true
+  # Gone before the next window is searched for: a window vanishing under the search fails it.
+  wait "$app_pid" 2>/dev/null || true
 
   # The inbox against a prompt server, signed in with a session taken over the wire.
   origin=$(start_server)
@@ -105,10 +107,12 @@ for theme in dark light hc; do
     KOVALINTH_TOKEN_DIR=$home/token "$app" --server "$origin" >"$work/inbox-$theme.log" 2>&1 &
   app_pid=$!
   pids+=($app_pid)
-  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  # The title carries the unread count once the first poll is in: "(3) Kovalinth".
+  wid=$(xdotool search --sync --name 'Kovalinth$' | head -n 1)
   xdotool windowmove "$wid" 0 0; xdotool windowsize "$wid" 1280 800
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   sleep 3; wshot "inbox-open-1280-$theme"
+  echo "  window title: $(xdotool getwindowname "$wid")"
   tab() { xdotool mousemove --window "$wid" $((48 + 96 * $1)) 90 click 1; sleep 1.5; }
   tab 1; wshot "inbox-queue-1280-$theme"
   tab 2; wshot "inbox-pending-1280-$theme"
@@ -125,6 +129,8 @@ for theme in dark light hc; do
   xdotool key F5; sleep 1.5; wshot "inbox-error-dialog-800-$theme"
   xdotool key Escape; sleep 0.8; wshot "inbox-error-800-$theme"
   kill "$app_pid" 2>/dev/null || true
+  # Gone before the next window is searched for: a window vanishing under the search fails it.
+  wait "$app_pid" 2>/dev/null || true
 
   # The settings page pushed on its own (view_harness), signed in against a slow server, so the
   # loading state shows before the company block arrives. The pointer stays off the window.

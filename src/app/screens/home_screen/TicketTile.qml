@@ -89,7 +89,8 @@ Item {
         width: 10
         height: 10
         radius: 5
-        color: Theme.colors.primary
+        // The accent the controls use: it stands out on the dark list too.
+        color: Theme.highContrast ? Theme.colors.primary : Theme.colors.brightGreen
     }
     Text {
         id: ageText
