@@ -59,6 +59,19 @@ start_server() {  # prints the origin
   echo "demo server did not start" >&2; exit 1
 }
 
+# The first window whose name matches, once there is one. Polled rather than `search --sync`:
+# a window that vanishes while the search reads it (Qt's short-lived windows at start-up) makes
+# xdotool fail with BadWindow, which here is only a reason to look again.
+find_window() {
+  local w
+  for _ in $(seq 300); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    if [ -n "$w" ]; then echo "$w"; return; fi
+    sleep 0.1
+  done
+  echo "no window named $1" >&2; exit 1
+}
+
 shot() { import -window root "$out/$1.png"; echo "  $out/$1.png"; }
 wshot() { import -window "$wid" "$out/$1.png"; echo "  $out/$1.png"; }  # the window alone
 
@@ -78,7 +91,7 @@ for theme in dark light hc; do
     KOVALINTH_TOKEN_DIR=$home/token "$app" --server "$origin" >"$work/app-$theme.log" 2>&1 &
   app_pid=$!
   pids+=($app_pid)
-  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  wid=$(find_window '^Kovalinth$')
   sleep 1.2; shot "boot-$theme"
   sleep 3;   shot "signin-$theme"
 
@@ -92,6 +105,8 @@ for theme in dark light hc; do
   xdotool key ctrl+a; xdotool type --delay 15 "$password"; xdotool key Return
   sleep 3.5; shot "home-$theme"
   kill "$app_pid" 2>/dev/null || true
+  # Gone before the next window is searched for: a window vanishing under the search fails it.
+  wait "$app_pid" 2>/dev/null || true
 
   # The inbox against a prompt server, signed in with a session taken over the wire.
   origin=$(start_server)
@@ -105,10 +120,12 @@ for theme in dark light hc; do
     KOVALINTH_TOKEN_DIR=$home/token "$app" --server "$origin" >"$work/inbox-$theme.log" 2>&1 &
   app_pid=$!
   pids+=($app_pid)
-  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  # The title carries the unread count once the first poll is in: "(3) Kovalinth".
+  wid=$(find_window 'Kovalinth$')
   xdotool windowmove "$wid" 0 0; xdotool windowsize "$wid" 1280 800
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   sleep 3; wshot "inbox-open-1280-$theme"
+  echo "  window title: $(xdotool getwindowname "$wid")"
   tab() { xdotool mousemove --window "$wid" $((48 + 96 * $1)) 90 click 1; sleep 1.5; }
   tab 1; wshot "inbox-queue-1280-$theme"
   tab 2; wshot "inbox-pending-1280-$theme"
@@ -125,6 +142,8 @@ for theme in dark light hc; do
   xdotool key F5; sleep 1.5; wshot "inbox-error-dialog-800-$theme"
   xdotool key Escape; sleep 0.8; wshot "inbox-error-800-$theme"
   kill "$app_pid" 2>/dev/null || true
+  # Gone before the next window is searched for: a window vanishing under the search fails it.
+  wait "$app_pid" 2>/dev/null || true
 
   # The settings page pushed on its own (view_harness), signed in against a slow server, so the
   # loading state shows before the company block arrives. The pointer stays off the window.
@@ -134,7 +153,7 @@ for theme in dark light hc; do
     --password "$password" --screen SettingsScreen >"$work/settings-$theme.log" 2>&1 &
   harness_pid=$!
   pids+=($harness_pid)
-  wid=$(xdotool search --sync --name '^Kovalinth$' | head -n 1)
+  wid=$(find_window '^Kovalinth$')
   xdotool mousemove 1270 795
   sleep 1.8; shot "settings-loading-$theme"
   sleep 2.5; shot "settings-$theme"

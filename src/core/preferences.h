@@ -5,6 +5,8 @@
 // The program reads and writes its settings through the typed accessors, which name each key
 // once; text() and flag() are the file's general form.
 
+#include "json_object_file.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -32,28 +34,34 @@ public:
     [[nodiscard]] std::optional<bool> startWithSystem() { return flag(kStartWithSystemKey); }
     void setStartWithSystem(bool value) { setFlag(kStartWithSystemKey, value); }
 
-    // Whether closing the window keeps the program running in the tray, under "keep_in_tray".
-    [[nodiscard]] std::optional<bool> keepInTray() { return flag(kKeepInTrayKey); }
+    // The desktop notifications: shown at all, with a sound, with the customer's words. All on
+    // until the attendant turns them off.
+    [[nodiscard]] bool showNotifications() { return flag(kShowNotificationsKey).value_or(true); }
+    void setShowNotifications(bool value) { setFlag(kShowNotificationsKey, value); }
+    [[nodiscard]] bool playSound() { return flag(kPlaySoundKey).value_or(true); }
+    void setPlaySound(bool value) { setFlag(kPlaySoundKey, value); }
+    [[nodiscard]] bool showMessageText() { return flag(kShowMessageTextKey).value_or(true); }
+    void setShowMessageText(bool value) { setFlag(kShowMessageTextKey, value); }
+    // Whether closing the window keeps the program running in the tray. Off until chosen.
+    [[nodiscard]] bool keepInTray() { return flag(kKeepInTrayKey).value_or(false); }
     void setKeepInTray(bool value) { setFlag(kKeepInTrayKey, value); }
 
     static inline const QString kThemeKey = QStringLiteral("app-theme");
     static inline const QString kStartWithSystemKey = QStringLiteral("startup_with_windows");
+    static inline const QString kShowNotificationsKey = QStringLiteral("notifications");
+    static inline const QString kPlaySoundKey = QStringLiteral("notification_sound");
+    static inline const QString kShowMessageTextKey = QStringLiteral("notification_text");
     static inline const QString kKeepInTrayKey = QStringLiteral("keep_in_tray");
 
     // Set when a corrupt file was set aside at load: where it went. Empty otherwise.
-    [[nodiscard]] const QString& setAsidePath() const { return m_setAsidePath; }
+    [[nodiscard]] const QString& setAsidePath() const { return m_file.setAsidePath(); }
 
 private:
     void ensureLoaded();
     // Writes `values` to the file; memory takes them only once they are there.
     void store(QJsonObject values);
-    void save(const QJsonObject& values);
-    void setAside();
 
-    QString m_path;
+    JsonObjectFile m_file;
     bool m_loaded = false;
     QJsonObject m_values;
-    QString m_setAsidePath;
-    // Set when a corrupt file could not be renamed: writing would destroy it, so writes fail.
-    QString m_blockedBy;
 };

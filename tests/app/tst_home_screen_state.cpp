@@ -5,7 +5,9 @@
 #include "model_signal_log.h"
 #include "record_json.h"
 #include "screen_rig.h"
+#include "desktop_notifier.h"
 #include "screens/home_screen/home_screen_state.h"
+#include "ticket_watch.h"
 #include "wait_for.h"
 
 #include <QCryptographicHash>
@@ -460,6 +462,42 @@ private Q_SLOTS:
         rig.state.reset();
         rig.api.server.releaseHeld();
         QVERIFY(!QTest::qWaitFor([&rig] { return !rig.requests.isEmpty(); }, 1000));
+    }
+
+    // A notification activated opens its ticket wherever it is listed: under its own tab beside
+    // the list, or as a page in the one-pane layout; the tiles take the watch's marks.
+    void watchedTicketOpens_data() {
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("two panes") << qreal(1280);
+        QTest::newRow("one pane") << qreal(800);
+    }
+    void watchedTicketOpens() {
+        QFETCH(qreal, width);
+        Rig rig;
+        rig.load();
+        rig.state->setAvailableWidth(width);
+        SilentNotifier notifier;
+        TicketWatch watch(*rig.api.api, rig.preferences, notifier,
+                          rig.dir.filePath(QStringLiteral("attendants")));
+        AppUser me;
+        me.id = kMe;
+        watch.start(me);
+        QTRY_VERIFY(!watch.ticket(11).isNull());
+        rig.state->follow(watch);
+
+        QSignalSpy pushed(rig.state.get(), &HomeScreenState::conversationRequested);
+        Q_EMIT watch.openRequested(11);
+        if (rig.state->twoPane()) {
+            QCOMPARE(rig.state->status(), QStringLiteral("queue"));
+            QCOMPARE(rig.state->selectedId(), qint64(11));
+            QTRY_COMPARE(idsOf(*rig.state->tickets()), (Ids{10, 11}));
+            QCOMPARE(rig.state->selectedId(), qint64(11));  // still, once the queue is loaded
+            QCOMPARE(pushed.size(), 0);
+        } else {
+            QCOMPARE(rig.state->status(), QStringLiteral("open"));
+            QCOMPARE(pushed.size(), 1);
+            QCOMPARE(pushed[0][0].value<Ticket>().id, qint64(11));
+        }
     }
 };
 

@@ -10,6 +10,7 @@
 #include "screens/home_screen/home_screen_state.h"
 #include "wait_for.h"
 
+#include <QFont>
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -134,6 +135,34 @@ private Q_SLOTS:
     void cleanup() {
         m_window = nullptr;
         m_app.reset();
+    }
+
+    // An unread ticket: its name in bold and a dot; its tab says how many are unread.
+    void unreadTileAndTabLabel() {
+        auto* name = [&] {
+            for (QQuickItem* child : row(1)->childItems())
+                if (child->property("text").toString() == QLatin1String("Maria Souza")) return child;
+            return static_cast<QQuickItem*>(nullptr);
+        }();
+        QVERIFY(name);
+        QVERIFY(!childNamed(row(1), QStringLiteral("unreadDot"))->isVisible());
+        QCOMPARE(name->property("font").value<QFont>().weight(), QFont::DemiBold);
+
+        state()->allTickets().setUnread(1, true);
+        QTRY_VERIFY(childNamed(row(1), QStringLiteral("unreadDot"))->isVisible());
+        QCOMPARE(name->property("font").value<QFont>().weight(), QFont::Bold);
+        QVERIFY(!childNamed(row(2), QStringLiteral("unreadDot"))->isVisible());
+        state()->allTickets().setUnread(1, false);
+        QTRY_VERIFY(!childNamed(row(1), QStringLiteral("unreadDot"))->isVisible());
+
+        auto* open = item(QStringLiteral("statusTab_open"));
+        const auto spoken = [&] {
+            return QQmlProperty::read(open, QStringLiteral("Accessible.name"), qmlContext(open)).toString();
+        };
+        open->setProperty("unread", 1);
+        QCOMPARE(spoken(), QStringLiteral("Atendimento, 2, 1 não lido"));
+        open->setProperty("unread", 3);
+        QCOMPARE(spoken(), QStringLiteral("Atendimento, 2, 3 não lidos"));
     }
 
     void tabsShowCountsAndSpeakThem() {

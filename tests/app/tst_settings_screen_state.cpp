@@ -331,6 +331,38 @@ private Q_SLOTS:
         QCOMPARE(rig.requests[0].title, QStringLiteral("Tema não alterado"));
         QVERIFY(rig.requests[0].message.contains(QStringLiteral("preferências")));
     }
+
+    // The notification switches: all on at first, each stored on its own; one that cannot be
+    // stored stays where it was and says so.
+    void notificationSwitches() {
+        using Switch = NotificationSettings::Switch;
+        {
+            Rig rig;
+            auto state = rig.makeState();
+            NotificationSettings& settings = *state->notifications();
+            QVERIFY(settings.showNotifications() && settings.playSound() && settings.showMessageText());
+            waitOrThrow(settings.set(Switch::ShowMessageText, false));
+            waitOrThrow(settings.set(Switch::PlaySound, false));
+            QVERIFY(settings.showNotifications());
+            QVERIFY(!settings.playSound());
+            QVERIFY(!settings.showMessageText());
+
+            Preferences reread(rig.preferencesPath);
+            QVERIFY(reread.showNotifications());
+            QVERIFY(!reread.playSound());
+            QVERIFY(!reread.showMessageText());
+            QCOMPARE(rig.requests.size(), 0);
+        }
+        Rig rig(true);
+        auto state = rig.makeState();
+        NotificationSettings& settings = *state->notifications();
+        QSignalSpy changed(&settings, &NotificationSettings::changed);
+        waitOrThrow(settings.set(Switch::ShowNotifications, false));
+        QVERIFY(settings.showNotifications());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(rig.requests.size(), 1);
+        QCOMPARE(rig.requests[0].title, QStringLiteral("Configuração não alterada"));
+    }
 };
 
 QTEST_MAIN(TestSettingsScreenState)

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void tabReachesEveryControlInOrder() {
         QTRY_VERIFY(find("backButton")->hasActiveFocus());
         const char* order[] = {"startupSwitch", "themeRow_dark", "themeRow_light", "themeRow_hc",
+                               "notificationsSwitch", "soundSwitch", "messageTextSwitch",
                                "backButton"};
         for (const char* name : order) {
             QTest::keyClick(m_window, Qt::Key_Tab);

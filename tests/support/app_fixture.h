@@ -4,6 +4,7 @@
 
 #include "app_context.h"
 #include "auth_state.h"
+#include "desktop_notifier.h"
 #include "dialogs.h"
 
 #include <QQmlApplicationEngine>
@@ -29,6 +30,10 @@ public:
         options.preferencesPath = preferencesPath();
         options.tokenFolder = tokenFolder();
         options.executablePath = m_dir.filePath(QStringLiteral("bin/kovalinth"));
+        // Never the desktop's notifications from a test; and no polls of the watch among the
+        // requests a suite scripts and counts (a suite of the watch starts it itself).
+        options.notifier = [] { return std::make_unique<SilentNotifier>(); };
+        options.watchTickets = false;
         m_context = std::make_unique<AppContext>(options);
     }
 

@@ -8,6 +8,17 @@ AppWindow {
 
     minimumWidth: 420
     minimumHeight: 560
+    title: TicketWatch.windowTitle
+
+    // A notification was activated: the window comes to the front; the inbox opens the ticket.
+    Connections {
+        target: TicketWatch
+        function onOpenRequested() {
+            window.show()
+            window.raise()
+            window.requestActivate()
+        }
+    }
 
     // Each screen by its file, so a screen's types are loaded when it is first shown, not all
     // of them before the first frame.

@@ -2,7 +2,9 @@
 
 #include "api_service.h"
 #include "app_theme.h"
+#include "attendant_store.h"
 #include "auth_state.h"
+#include "desktop_notifier.h"
 #include "dialogs.h"
 #include "fallback_token_store.h"
 #include "screens/chat_screen/draft_store.h"
@@ -13,6 +15,7 @@
 #include "startup_entry.h"
 #include "startup_reconcile.h"
 #include "system_theme.h"
+#include "ticket_watch.h"
 #include "token_store.h"
 
 #include <QGuiApplication>
@@ -59,12 +62,19 @@ AppContext::AppContext(const AppOptions& options)
     // The composers' unsent work, kept while conversations come and go; gone at sign-out.
     m_drafts = std::make_unique<DraftStore>(nullptr);
     m_drafts->follow(*m_auth);
+    // Unread marks and notifications, for as long as somebody is signed in.
+    m_notifier = options.notifier ? options.notifier() : DesktopNotifier::createDefault();
+    m_watch = std::make_unique<TicketWatch>(
+        *m_api, *m_preferences, *m_notifier,
+        options.attendantFolder.isEmpty() ? AttendantStore::defaultRoot() : options.attendantFolder);
+    if (options.watchTickets) m_watch->follow(*m_auth);
 
     AuthState::setInstance(m_auth.get());
     Dialogs::setInstance(m_dialogs.get());
     AppTheme::setInstance(m_theme.get());
     s_current = this;
     DraftStore::setInstance(m_drafts.get());
+    TicketWatch::setInstance(m_watch.get());
 }
 
 AppContext::~AppContext() {
@@ -73,4 +83,5 @@ AppContext::~AppContext() {
     Dialogs::setInstance(nullptr);
     AppTheme::setInstance(nullptr);
     DraftStore::setInstance(nullptr);
+    TicketWatch::setInstance(nullptr);
 }

@@ -17,11 +17,13 @@ class ApiService;
 class AppTheme;
 class AuthState;
 class Dialogs;
+class DesktopNotifier;
 class DraftStore;
 class HttpClient;
 class KeychainAccess;
 class Preferences;
 class StartupEntry;
+class TicketWatch;
 class TokenStore;
 
 struct AppOptions {
@@ -32,6 +34,12 @@ struct AppOptions {
     // tokenFolder is set (development runs and tests keep the session in that folder alone).
     std::function<std::unique_ptr<KeychainAccess>()> keychain;
     QString executablePath;   // for the start-with-desktop entry
+    QString attendantFolder;  // the attendants' own files (AttendantStore); empty: per-user default
+    // The desktop's notifications. Empty: the platform's (DesktopNotifier::createDefault).
+    std::function<std::unique_ptr<DesktopNotifier>()> notifier;
+    // The watch follows the session (starts at sign-in). Off: it is built but polls only when
+    // started by hand (tests that script every request).
+    bool watchTickets = true;
 };
 
 class AppContext {
@@ -48,6 +56,9 @@ public:
     // The graph the program runs on; null before it is built and after it is gone.
     [[nodiscard]] static AppContext* current() { return s_current; }
     [[nodiscard]] DraftStore& drafts() { return *m_drafts; }
+    // The queue and open tickets watched for unread marks and notifications (unreadCount).
+    [[nodiscard]] TicketWatch& watch() { return *m_watch; }
+    [[nodiscard]] DesktopNotifier& notifier() { return *m_notifier; }
 
 private:
     std::unique_ptr<Preferences> m_preferences;
@@ -61,6 +72,8 @@ private:
 
     static inline AppContext* s_current = nullptr;
     std::unique_ptr<DraftStore> m_drafts;
+    std::unique_ptr<DesktopNotifier> m_notifier;
+    std::unique_ptr<TicketWatch> m_watch;
 };
 
 // The theme code the operating system asks for, with the palette as the last word.

@@ -23,7 +23,7 @@ DesktopPresence::DesktopPresence(QQuickWindow& window, Preferences& preferences,
 DesktopPresence::~DesktopPresence() = default;
 
 bool DesktopPresence::keepsWindowOnClose() const {
-    return m_tray && m_preferences.keepInTray().value_or(false);
+    return m_tray && m_preferences.keepInTray();
 }
 
 void DesktopPresence::setUnreadCount(int count) {

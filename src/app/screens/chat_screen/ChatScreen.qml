@@ -28,6 +28,7 @@ Rectangle {
         objectName: "chatState"
         ticket: screen.ticket
         embedded: screen.embedded
+        onScreen: screen.visible && screen.Window.active
         onScrollToEndRequested: messageList.jumpToEnd()
         onFocusComposerRequested: composer.focusField()
     }

@@ -6,6 +6,7 @@
 #include "screens/chat_screen/draft_store.h"
 #include "text_helpers.h"
 #include "ticket_status.h"
+#include "ticket_watch.h"
 
 ChatScreenState::ChatScreenState(QObject* parent)
     : ChatScreenState(*AuthState::instance(), *Dialogs::instance(), *DraftStore::instance(),
@@ -80,6 +81,7 @@ void ChatScreenState::openTicket() {
 void ChatScreenState::putTicketAway() {
     m_timer.stop();
     if (!m_hasTicket) return;
+    reportSight(false);
     // The store lets go of this composer first: emptying it must not reach the other views
     // of the ticket.
     if (m_drafts) m_drafts->close(m_ticket.id, &m_composer, m_composer.draft());
@@ -110,6 +112,7 @@ void ChatScreenState::setLoading(bool loading) {
     if (loading == m_loading) return;
     m_loading = loading;
     Q_EMIT loadingChanged();
+    reportSight(m_onScreen);
 }
 
 void ChatScreenState::setEmbedded(bool embedded) {
@@ -122,6 +125,24 @@ void ChatScreenState::setDistanceFromEnd(qreal distance) {
     if (qFuzzyCompare(distance, m_distanceFromEnd)) return;
     m_distanceFromEnd = distance;
     Q_EMIT distanceFromEndChanged();
+    reportSight(m_onScreen);
+}
+
+void ChatScreenState::setOnScreen(bool onScreen) {
+    if (onScreen == m_onScreen) return;
+    m_onScreen = onScreen;
+    Q_EMIT onScreenChanged();
+    reportSight(m_onScreen);
+}
+
+void ChatScreenState::reportSight(bool shown) {
+    TicketWatch* watch = TicketWatch::instance();
+    if (!watch || !m_hasTicket) return;
+    // A pixel or two of rounding is still the end; a list with no position has no rows.
+    constexpr qreal kAtEnd = 2;
+    const bool atEnd = !m_loading && (m_distanceFromEnd < 0 ? m_messages.rowCount() == 0
+                                                            : m_distanceFromEnd <= kAtEnd);
+    watch->noteConversation(m_ticket.id, shown, atEnd);
 }
 
 void ChatScreenState::followEnd(bool hadMessages) {

@@ -68,6 +68,9 @@ class ChatScreenState : public QObject {
     // In the inbox's side pane (true) or a page of its own: a page closes itself after a
     // workflow action.
     Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY embeddedChanged)
+    // The conversation is visible in the active window. With the list at its end, the
+    // attendant has seen the ticket: the program's TicketWatch is told.
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
 public:
     static constexpr int kRefreshMs = 3000;
     // Within this many pixels of the end, a refresh that changes the list follows it to the end.
@@ -105,6 +108,8 @@ public:
     [[nodiscard]] TicketWorkflow* workflow() { return &m_workflow; }
     [[nodiscard]] bool embedded() const { return m_embedded; }
     void setEmbedded(bool embedded);
+    [[nodiscard]] bool onScreen() const { return m_onScreen; }
+    void setOnScreen(bool onScreen);
     // The signed-in attendant's id while a session is held.
     [[nodiscard]] std::optional<qint64> me() const;
 
@@ -161,6 +166,7 @@ Q_SIGNALS:
     void ticketChanged();
     void loadingChanged();
     void distanceFromEndChanged();
+    void onScreenChanged();
     // The view jumps to the end of the list after its next frame.
     void scrollToEndRequested();
     // The view gives the message field the keyboard focus (after "Responder" or "Editar").
@@ -175,6 +181,8 @@ private:
     void openTicket();
     // The ticket leaves the screen: what was typed goes to the drafts, the refresh stops.
     void putTicketAway();
+    // Tells the watch whether this ticket is on screen and read to its end.
+    void reportSight(bool shown);
     void setLoading(bool loading);
     // After the list changed: the jump to the end when the list was empty or the view is near
     // its end.
@@ -211,5 +219,6 @@ private:
     // Reloads waiting for the loads in flight to end.
     ParkedCoroutines m_loadsEnded;
     qreal m_distanceFromEnd = -1;
+    bool m_onScreen = false;
     bool m_embedded = false;
 };

@@ -72,6 +72,7 @@ Rectangle {
                     label: modelData.label
                     iconName: modelData.icon
                     count: column.homeState.counts[modelData.code] ?? 0
+                    unread: column.homeState.unreadByTab[modelData.code] ?? 0
                     selected: column.homeState.status === modelData.code
                     onClicked: column.homeState.changeStatus(modelData.code)
                 }

@@ -11,6 +11,7 @@ T.AbstractButton {
     property string label
     property string iconName
     property int count: 0
+    property int unread: 0
     property bool selected: false
 
     readonly property color tint: selected ? Theme.colors.primary : Theme.colors.onSurfaceVariant
@@ -19,7 +20,9 @@ T.AbstractButton {
     implicitHeight: 64
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: qsTr("%1, %2").arg(label).arg(count)
+    Accessible.name: unread === 0 ? qsTr("%1, %2").arg(label).arg(count)
+                   : unread === 1 ? qsTr("%1, %2, 1 não lido").arg(label).arg(count)
+                   : qsTr("%1, %2, %3 não lidos").arg(label).arg(count).arg(unread)
     Accessible.selectable: true
     Accessible.selected: selected
     Keys.onReturnPressed: clicked()

@@ -20,6 +20,7 @@ Item {
     required property string sectorName
     required property string positionText
     required property string description
+    required property bool unread
 
     property bool selected: false
     property bool inQueue: false
@@ -66,7 +67,7 @@ Item {
         id: name
         anchors.left: avatar.right
         anchors.leftMargin: 12
-        anchors.right: ageText.left
+        anchors.right: unreadDot.visible ? unreadDot.left : ageText.left
         anchors.rightMargin: 8
         y: 14
         text: tile.displayName
@@ -75,7 +76,21 @@ Item {
         maximumLineCount: 1
         color: Theme.colors.onSurface
         font.pixelSize: 15
-        font.weight: Font.DemiBold
+        font.weight: tile.unread ? Font.Bold : Font.DemiBold
+    }
+    // The customer wrote since the attendant last looked.
+    Rectangle {
+        id: unreadDot
+        objectName: "unreadDot"
+        visible: tile.unread
+        anchors.right: ageText.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: name.verticalCenter
+        width: 10
+        height: 10
+        radius: 5
+        // The accent the controls use: it stands out on the dark list too.
+        color: Theme.highContrast ? Theme.colors.primary : Theme.colors.brightGreen
     }
     Text {
         id: ageText

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "failure_text.h"
 #include "ticket_status.h"
+#include "ticket_watch.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -12,7 +13,9 @@
 Q_DECLARE_LOGGING_CATEGORY(lcInbox)
 
 HomeScreenState::HomeScreenState(QObject* parent)
-    : HomeScreenState(*AuthState::instance(), *Dialogs::instance(), parent) {}
+    : HomeScreenState(*AuthState::instance(), *Dialogs::instance(), parent) {
+    if (TicketWatch* watch = TicketWatch::instance()) follow(*watch);
+}
 
 HomeScreenState::HomeScreenState(AuthState& auth, Dialogs& dialogs, QObject* parent)
     : QObject(parent), m_auth(auth), m_dialogs(dialogs), m_shown(m_model) {
@@ -155,6 +158,33 @@ void HomeScreenState::openTicket(qint64 ticketId) {
         setSelected(std::move(ticket));
     else
         Q_EMIT conversationRequested(QVariant::fromValue(*ticket));
+}
+
+void HomeScreenState::follow(TicketWatch& watch) {
+    m_watch = &watch;
+    for (const qint64 id : watch.unreadTickets()) m_model.setUnread(id, true);
+    connect(&watch, &TicketWatch::unreadChanged, &m_model, &TicketListModel::setUnread);
+    connect(&watch, &TicketWatch::openRequested, this, &HomeScreenState::showWatchedTicket);
+    connect(&watch, &TicketWatch::unreadByTabChanged, this, &HomeScreenState::unreadByTabChanged);
+}
+
+QVariantMap HomeScreenState::unreadByTab() const {
+    return m_watch ? m_watch->unreadByTab() : QVariantMap();
+}
+
+void HomeScreenState::showWatchedTicket(qint64 ticketId) {
+    if (!m_watch) return;
+    std::optional<Ticket> ticket = m_model.ticket(ticketId);
+    if (!ticket) ticket = m_watch->watchedTicket(ticketId);
+    if (!ticket) return;
+    if (!twoPane()) {
+        Q_EMIT conversationRequested(QVariant::fromValue(*ticket));
+        return;
+    }
+    // Under its own tab, so that the list beside it shows where it is.
+    if (const QString tab = m_watch->tabOf(ticketId); m_model.rowOf(ticketId) < 0 && !tab.isEmpty())
+        changeStatus(tab);
+    setSelected(std::move(ticket));
 }
 
 void HomeScreenState::conversationPageClosed() {

@@ -2,8 +2,10 @@
 // HomeScreenState: what the inbox decides. It holds the current tab's tickets (a list model
 // updated in place, seen through the search filter), the counters of the four tabs, the ticket
 // open beside the list, and it loads them: when the screen opens, every 5 seconds (silently),
-// and whenever the attendant or the conversation asks. The view (HomeScreen.qml) draws; this
-// object dies with it, which is its "is the screen still shown".
+// and whenever the attendant or the conversation asks. Only the shown tab is fetched; the other
+// tabs wait until chosen (the queue and the open tickets are kept an eye on apart, by the
+// program's TicketWatch, whose unread marks the tiles show). The view (HomeScreen.qml) draws;
+// this object dies with it, which is its "is the screen still shown".
 //
 // Loads overlap. Each remembers the tab it was started for and a sequence number; its result
 // is applied only while that tab is still current and no newer load has been applied, so a late
@@ -23,6 +25,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
@@ -33,6 +36,7 @@
 
 class AuthState;
 class Dialogs;
+class TicketWatch;
 struct HttpResponse;
 
 class HomeScreenState : public QObject, public QQmlParserStatus {
@@ -48,6 +52,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(ListArea listArea READ listArea NOTIFY listAreaChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY queryChanged)
     Q_PROPERTY(QVariantMap counts READ counts NOTIFY countsChanged)
+    // The unread tickets of each tab that has any ({"queue": 1}), from the watch.
+    Q_PROPERTY(QVariantMap unreadByTab READ unreadByTab NOTIFY unreadByTabChanged)
     // The tabs in order: {"code", "label", "icon"} of each ticket status.
     Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
@@ -90,6 +96,7 @@ public:
     [[nodiscard]] ListArea listArea() const;
     [[nodiscard]] QString emptyText() const;
     [[nodiscard]] QVariantMap counts() const;
+    [[nodiscard]] QVariantMap unreadByTab() const;
     [[nodiscard]] static QVariantList tabs();
     [[nodiscard]] const std::optional<TicketStats>& stats() const { return m_stats; }
     [[nodiscard]] bool hasSelection() const { return m_selected.has_value(); }
@@ -111,6 +118,12 @@ public:
     // Opens a listed ticket: selected beside the list in the two-pane layout, otherwise
     // conversationRequested() for a pushed page.
     Q_INVOKABLE void openTicket(qint64 ticketId);
+    // The tiles show the watch's unread marks, and a notification activated opens its ticket
+    // (see showWatchedTicket). QML: the program's watch, when there is one.
+    void follow(TicketWatch& watch);
+    // Opens a ticket the watch knows, wherever it is listed: beside the list under its tab in
+    // the two-pane layout, otherwise as a page.
+    void showWatchedTicket(qint64 ticketId);
     // A conversation page pushed by this screen has been closed: a silent load.
     Q_INVOKABLE void conversationPageClosed();
     Q_INVOKABLE void startMoveUp(qint64 ticketId);
@@ -133,6 +146,7 @@ Q_SIGNALS:
     void queryChanged();
     void listAreaChanged();
     void countsChanged();
+    void unreadByTabChanged();
     void selectionChanged();
     void selectedTicketChanged();
     void twoPaneChanged();
@@ -156,6 +170,7 @@ private:
 
     AuthState& m_auth;
     Dialogs& m_dialogs;
+    QPointer<TicketWatch> m_watch;
 
     QString m_status = QStringLiteral("open");
     TicketListModel m_model;

@@ -34,7 +34,8 @@ QHash<int, QByteArray> TicketListModel::roleNames() const {
             {InitialsRole, "initials"},       {PreviewRole, "preview"},
             {AgeRole, "age"},                 {HasSectorRole, "hasSector"},
             {SectorNameRole, "sectorName"},   {PositionTextRole, "positionText"},
-            {SearchTextRole, "searchText"},   {DescriptionRole, "description"}};
+            {SearchTextRole, "searchText"},   {DescriptionRole, "description"},
+            {UnreadRole, "unread"}};
 }
 
 QString TicketListModel::displayNameOf(const Ticket& ticket) {
@@ -70,9 +71,21 @@ QVariant TicketListModel::data(const QModelIndex& index, int role) const {
             return QString::fromUtf8(row.searchText);
         case DescriptionRole:
             return descriptionOf(row);
+        case UnreadRole:
+            return m_unread.contains(t.id);
         default:
             return {};
     }
+}
+
+void TicketListModel::setUnread(qint64 ticketId, bool unread) {
+    if (unread == m_unread.contains(ticketId)) return;
+    if (unread)
+        m_unread.insert(ticketId);
+    else
+        m_unread.remove(ticketId);
+    if (const int row = rowOf(ticketId); row >= 0)
+        Q_EMIT dataChanged(index(row), index(row), {UnreadRole});
 }
 
 std::optional<Ticket> TicketListModel::ticket(qint64 ticketId) const {

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -36,6 +37,7 @@ public:
         // sector and the queue position ("Bom dia! · há 3 minutos · Financeiro · 2º na fila"),
         // the absent ones left out.
         DescriptionRole,
+        UnreadRole,        // the customer wrote since the attendant last saw the conversation
     };
     Q_ENUM(Role)
 
@@ -59,6 +61,9 @@ public:
     // Recomputes every age against the clock; dataChanged(AgeRole) for the rows whose text
     // changed.
     void refreshAges();
+    // The unread mark of a ticket, listed or not (a ticket listed later shows it);
+    // dataChanged(UnreadRole) for its row.
+    void setUnread(qint64 ticketId, bool unread);
 
     // -1 when no row holds that ticket.
     [[nodiscard]] int rowOf(qint64 ticketId) const { return m_rows.rowOf(ticketId); }
@@ -100,5 +105,6 @@ private:
     [[nodiscard]] static QString descriptionOf(const Row& row);
 
     InPlaceRows<Rows> m_rows{*this, RepeatedIds::KeepFirst};
+    QSet<qint64> m_unread;
     Clock m_clock;
 };

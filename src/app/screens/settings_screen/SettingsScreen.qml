@@ -207,6 +207,61 @@ Page {
         contentItem: Item {}
     }
 
+    // One switch of a card: an icon, the title and an optional subtitle, the switch at the end.
+    component SwitchRow: RowLayout {
+        id: switchRow
+        property string iconName
+        property string title
+        property string subtitle
+        property bool value: false
+        property alias switchItem: rowSwitch
+        property string switchName
+        property Item nextItem
+        signal toggled()
+
+        Layout.fillWidth: true
+        Layout.minimumHeight: 64
+        Layout.leftMargin: 16
+        Layout.rightMargin: 24
+        spacing: 16
+        Icon {
+            name: switchRow.iconName
+            color: Theme.colors.primary
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: switchRow.title
+                color: Theme.colors.onSurface
+                font.pixelSize: 16
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: switchRow.subtitle !== ""
+                text: switchRow.subtitle
+                color: Theme.colors.onSurfaceVariant
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+        }
+        SettingsSwitch {
+            id: rowSwitch
+            objectName: switchRow.switchName
+            Layout.preferredWidth: 52
+            Layout.preferredHeight: 32
+            value: switchRow.value
+            onClicked: switchRow.toggled()
+            onActiveFocusChanged: if (activeFocus) screen.reveal(rowSwitch)
+            Accessible.name: switchRow.title
+            KeyNavigation.tab: switchRow.nextItem
+        }
+    }
+
     header: ToolBar {
         height: 56
         Material.elevation: 0
@@ -345,7 +400,43 @@ Page {
                     text: qsTr("Alto contraste")
                     subtitle: qsTr("Contraste reforçado para acessibilidade")
                     activeColor: "#FFEB3B"
-                    KeyNavigation.tab: backButton
+                    KeyNavigation.tab: notifyRow.switchItem
+                }
+            }
+
+            SectionTitle {
+                Layout.topMargin: 18 + 6
+                text: qsTr("Notificações")
+            }
+            SettingsCard {
+                SwitchRow {
+                    id: notifyRow
+                    switchName: "notificationsSwitch"
+                    iconName: "notifications"
+                    title: qsTr("Mostrar notificações")
+                    subtitle: qsTr("Avisa quando entra um atendimento na fila ou um cliente escreve")
+                    value: state.notifications.showNotifications
+                    onToggled: state.notifications.startSet(NotificationSettings.ShowNotifications, !value)
+                    nextItem: soundRow.switchItem
+                }
+                SwitchRow {
+                    id: soundRow
+                    switchName: "soundSwitch"
+                    iconName: "music_note"
+                    title: qsTr("Tocar som")
+                    value: state.notifications.playSound
+                    onToggled: state.notifications.startSet(NotificationSettings.PlaySound, !value)
+                    nextItem: textRow.switchItem
+                }
+                SwitchRow {
+                    id: textRow
+                    switchName: "messageTextSwitch"
+                    iconName: "chat"
+                    title: qsTr("Mostrar o texto da mensagem")
+                    subtitle: qsTr("Desligado, a notificação diz só \"Nova mensagem\"")
+                    value: state.notifications.showMessageText
+                    onToggled: state.notifications.startSet(NotificationSettings.ShowMessageText, !value)
+                    nextItem: backButton
                 }
             }
 

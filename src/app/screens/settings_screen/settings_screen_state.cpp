@@ -27,7 +27,8 @@ SettingsScreenState::SettingsScreenState(AuthState& auth, Dialogs& dialogs,
       m_startupEntry(startupEntry),
       // The theme needs no waiting: the row of the theme in use is selected from the start, so
       // choosing another one while the server is still answering always takes effect.
-      m_selectedTheme(storedOrCurrentTheme()) {}
+      m_selectedTheme(storedOrCurrentTheme()),
+      m_notifications(preferences, dialogs) {}
 
 QString SettingsScreenState::startupTitle() {
 #ifdef Q_OS_WIN

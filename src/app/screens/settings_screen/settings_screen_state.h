@@ -5,6 +5,7 @@
 // setTheme() from a radio row. The state dies with the page, which is its "is the screen still
 // shown": an answer that arrives after the page has closed changes nothing.
 
+#include "notification_settings.h"
 #include "records.h"
 
 #include <QCoroTask>
@@ -32,6 +33,7 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(QString sectorsText READ sectorsText NOTIFY companyChanged)
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(NotificationSettings* notifications READ notifications CONSTANT)
 public:
     // QML: the program's AuthState, Dialogs, preferences and start-up entry.
     explicit SettingsScreenState(QObject* parent = nullptr);
@@ -50,6 +52,7 @@ public:
     [[nodiscard]] QString sectorsText() const;
     [[nodiscard]] QString serverAddress() const;
     [[nodiscard]] static QString version();
+    [[nodiscard]] NotificationSettings* notifications() { return &m_notifications; }
 
     [[nodiscard]] const QList<Connection>& connections() const { return m_connections; }
     [[nodiscard]] const QList<Sector>& sectors() const { return m_sectors; }
@@ -93,4 +96,5 @@ private:
     QString m_selectedTheme;
     QList<Connection> m_connections;
     QList<Sector> m_sectors;
+    NotificationSettings m_notifications;
 };
