@@ -9,6 +9,7 @@
 #include "startup_markers.h"
 #include "translations.h"
 #include "tray_icon.h"
+#include "tray_notifier.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -43,6 +44,10 @@ int main(int argc, char* argv[]) {
 
     AppOptions options;
     if (line.origin) options.origin = *line.origin;
+#ifdef Q_OS_WIN
+    // Windows shows the notifications as the tray icon's toasts.
+    options.notifier = [] { return std::make_unique<TrayNotifier>(); };
+#endif
 
     // One running copy per user: a later start hands over to it and leaves.
     SingleInstance instance;
@@ -79,6 +84,7 @@ int main(int argc, char* argv[]) {
     if (window) {
         presence = std::make_unique<DesktopPresence>(*window, context.preferences(),
                                                      &TrayIcon::available);
+        presence->follow(context.watch(), context.notifier());
         if (startupMarkersEnabled()) installStartupMarkers(*window, context.auth());
     }
     return QApplication::exec();

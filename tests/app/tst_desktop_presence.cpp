@@ -9,6 +9,7 @@
 #include "notification_sound.h"
 #include "preferences.h"
 #include "tray_icon.h"
+#include "tray_notifier.h"
 
 #include <QAction>
 #include <QImage>
@@ -143,6 +144,53 @@ private Q_SLOTS:
         Q_EMIT presence.tray()->openRequested();
         QVERIFY(window.isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // A notification chimes only when notifications and their sound are both on.
+    void chimeFollowsTheSettings_data() {
+        QTest::addColumn<bool>("notifications");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<bool>("chimes");
+        QTest::newRow("both on") << true << true << true;
+        QTest::newRow("sound off") << true << false << false;
+        QTest::newRow("notifications off") << false << true << false;
+    }
+    void chimeFollowsTheSettings() {
+        QFETCH(bool, notifications);
+        QFETCH(bool, sound);
+        QFETCH(bool, chimes);
+        QTemporaryDir folder;
+        Preferences preferences(folder.filePath(QStringLiteral("preferences.json")));
+        preferences.setShowNotifications(notifications);
+        preferences.setPlaySound(sound);
+        QQuickWindow window;
+        DesktopPresence presence(window, preferences, [] { return false; });
+        presence.sound().setModulePaths({QStringLiteral(KOVALINTH_CHIME_MODULE_PATH)});
+        presence.chimeForNotification();
+        QCOMPARE(presence.sound().effect() != nullptr, chimes);
+    }
+
+    // Windows' toasts: nothing before the tray exists; a click on the toast opens the ticket
+    // of the last one shown, and none once it was withdrawn.
+    void toastsThroughTheTray() {
+        TrayNotifier notifier;
+        QSignalSpy activated(&notifier, &DesktopNotifier::activated);
+        notifier.show(3, QStringLiteral("Ana"), QStringLiteral("Oi"));
+        TrayIcon tray;
+        Q_EMIT tray.notificationClicked();
+        notifier.setTray(&tray);
+        Q_EMIT tray.notificationClicked();
+        QCOMPARE(activated.count(), 0);
+
+        notifier.show(7, QStringLiteral("Bruno"), QStringLiteral("Bom dia"));
+        notifier.show(9, QStringLiteral("Novo atendimento na fila"), QStringLiteral("Carla: Olá"));
+        Q_EMIT tray.notificationClicked();
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(activated[0][0].toLongLong(), 9);
+
+        notifier.withdraw(9);
+        Q_EMIT tray.notificationClicked();
+        QCOMPARE(activated.count(), 1);
     }
 
     // The chime's module, opened on the first play, decodes the bundled sound; a second

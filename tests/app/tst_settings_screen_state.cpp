@@ -341,16 +341,22 @@ private Q_SLOTS:
             auto state = rig.makeState();
             NotificationSettings& settings = *state->notifications();
             QVERIFY(settings.showNotifications() && settings.playSound() && settings.showMessageText());
+            QVERIFY(!settings.keepInTray());
+            // Offscreen there is no tray, so the tray switch is not offered.
+            QVERIFY(!settings.trayAvailable());
             waitOrThrow(settings.set(Switch::ShowMessageText, false));
             waitOrThrow(settings.set(Switch::PlaySound, false));
+            waitOrThrow(settings.set(Switch::KeepInTray, true));
             QVERIFY(settings.showNotifications());
             QVERIFY(!settings.playSound());
             QVERIFY(!settings.showMessageText());
+            QVERIFY(settings.keepInTray());
 
             Preferences reread(rig.preferencesPath);
             QVERIFY(reread.showNotifications());
             QVERIFY(!reread.playSound());
             QVERIFY(!reread.showMessageText());
+            QVERIFY(reread.keepInTray());
             QCOMPARE(rig.requests.size(), 0);
         }
         Rig rig(true);

@@ -4,7 +4,9 @@
 #include "notification_sound.h"
 #include "preferences.h"
 #include "single_instance.h"
+#include "ticket_watch.h"
 #include "tray_icon.h"
+#include "tray_notifier.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -26,6 +28,23 @@ bool DesktopPresence::keepsWindowOnClose() const {
     return m_tray && m_preferences.keepInTray();
 }
 
+void DesktopPresence::follow(TicketWatch& watch, DesktopNotifier& notifier) {
+    m_notifier = &notifier;
+    if (m_tray) {
+        if (auto* throughTray = qobject_cast<TrayNotifier*>(m_notifier))
+            throughTray->setTray(m_tray.get());
+    }
+    setUnreadCount(watch.unreadCount());
+    connect(&watch, &TicketWatch::unreadCountChanged, this,
+            [this, &watch] { setUnreadCount(watch.unreadCount()); });
+    connect(&watch, &TicketWatch::notificationShown, this,
+            &DesktopPresence::chimeForNotification);
+}
+
+void DesktopPresence::chimeForNotification() {
+    if (m_preferences.showNotifications() && m_preferences.playSound()) m_sound->play();
+}
+
 void DesktopPresence::setUnreadCount(int count) {
     m_unreadCount = count;
     if (m_tray) m_tray->setUnreadCount(count);
@@ -38,6 +57,8 @@ void DesktopPresence::createTray() {
     connect(m_tray.get(), &TrayIcon::openRequested, this, &DesktopPresence::showWindow);
     connect(m_tray.get(), &TrayIcon::quitRequested, qApp, &QCoreApplication::quit,
             Qt::QueuedConnection);
+    if (auto* throughTray = qobject_cast<TrayNotifier*>(m_notifier))
+        throughTray->setTray(m_tray.get());
     m_tray->show();
     Q_EMIT trayCreated();
 }

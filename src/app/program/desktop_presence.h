@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 
+class DesktopNotifier;
 class NotificationSound;
 class Preferences;
 class QQuickWindow;
+class TicketWatch;
 class TrayIcon;
 
 class DesktopPresence : public QObject {
@@ -27,7 +29,13 @@ public:
     [[nodiscard]] TrayIcon* tray() const { return m_tray.get(); }
     [[nodiscard]] bool hasTray() const { return m_tray != nullptr; }
 
+    // The unread count on the tray icon and the chime of each notification come from the
+    // watch; a notifier that shows through the tray (Windows) gets the tray once it exists.
+    void follow(TicketWatch& watch, DesktopNotifier& notifier);
+
     void setUnreadCount(int count);
+    // A notification was shown: the chime, when the attendant wants notifications with sound.
+    void chimeForNotification();
     // Whether closing the window now hides it: a tray to come back from, and the setting on.
     [[nodiscard]] bool keepsWindowOnClose() const;
     [[nodiscard]] NotificationSound& sound() { return *m_sound; }
@@ -44,5 +52,6 @@ private:
     std::function<bool()> m_trayAvailable;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<NotificationSound> m_sound;
+    DesktopNotifier* m_notifier = nullptr;
     int m_unreadCount = 0;
 };

@@ -436,6 +436,17 @@ Page {
                     subtitle: qsTr("Desligado, a notificação diz só \"Nova mensagem\"")
                     value: state.notifications.showMessageText
                     onToggled: state.notifications.startSet(NotificationSettings.ShowMessageText, !value)
+                    nextItem: trayRow.visible ? trayRow.switchItem : backButton
+                }
+                SwitchRow {
+                    id: trayRow
+                    visible: state.notifications.trayAvailable
+                    switchName: "keepInTraySwitch"
+                    iconName: "desktop_windows"
+                    title: qsTr("Manter na bandeja ao fechar")
+                    subtitle: qsTr("Fechar a janela deixa o Kovalinth na bandeja, recebendo atendimentos")
+                    value: state.notifications.keepInTray
+                    onToggled: state.notifications.startSet(NotificationSettings.KeepInTray, !value)
                     nextItem: backButton
                 }
             }

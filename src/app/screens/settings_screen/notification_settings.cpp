@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "errors.h"
 #include "preferences.h"
+#include "tray_icon.h"
 
 #include <QLoggingCategory>
 
@@ -19,7 +20,10 @@ void NotificationSettings::read() {
     m_showNotifications = m_preferences.showNotifications();
     m_playSound = m_preferences.playSound();
     m_showMessageText = m_preferences.showMessageText();
+    m_keepInTray = m_preferences.keepInTray();
 }
+
+bool NotificationSettings::trayAvailable() const { return TrayIcon::available(); }
 
 void NotificationSettings::startSet(Switch which, bool value) {
     startDetached(set(which, value), lcSettings(), "notification setting");
@@ -37,6 +41,9 @@ QCoro::Task<> NotificationSettings::set(Switch which, bool value) {
                 break;
             case Switch::ShowMessageText:
                 m_preferences.setShowMessageText(value);
+                break;
+            case Switch::KeepInTray:
+                m_preferences.setKeepInTray(value);
                 break;
         }
     } catch (const std::exception& error) {
