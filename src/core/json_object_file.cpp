@@ -12,7 +12,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
-Q_LOGGING_CATEGORY(lcStore, "kovalinth.store")
+Q_LOGGING_CATEGORY(lcStore, "kovalinth.store", QtWarningMsg)
 
 namespace {
 

@@ -12,8 +12,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,7 +90,9 @@ private Q_SLOTS:
     void failedLoadIsSilentAndKeepsTheList() {
         m_rig->server.failLists = true;
         // The first load's failure is worth a line; the refresh's, offline every few seconds,
-        // only at debug level.
+        // only at debug level. Both are off unless the category is enabled.
+        QLoggingCategory::setFilterRules(QStringLiteral("kovalinth.chat=true"));
+        const auto restoreRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         const QRegularExpression notLoaded(QStringLiteral("^messages of ticket 5 not loaded"));
         QTest::ignoreMessage(QtInfoMsg, notLoaded);
         QTest::ignoreMessage(QtDebugMsg, notLoaded);

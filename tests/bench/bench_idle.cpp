@@ -9,6 +9,7 @@
 // The bench process holds the app as a test fixture does; its few extra pages are counted.
 
 #include "app_fixture.h"
+#include "ticket_watch.h"
 #include "process_measures.h"
 #include "screens/chat_screen/chat_screen_state.h"
 #include "screens/home_screen/home_screen_state.h"
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
     AppUser user = waitOrThrow(fixture.auth().api().login(QString::fromLatin1(kDemoEmail),
                                                           QString::fromLatin1(kDemoPassword)));
     waitOrThrow(fixture.auth().onLogin(user));
+    // The program watches the queue and the open tickets for notifications; IDLE_WATCH=0
+    // measures without it.
+    const bool watching = qEnvironmentVariable("IDLE_WATCH") != QLatin1String("0");
+    if (watching) fixture.context().watch().start(user);
     HomeScreenState* home = nullptr;
     ChatScreenState* chat = nullptr;
     if (!QTest::qWaitFor([&] { return (home = window->findChild<HomeScreenState*>()) != nullptr; },
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
                 appMemory.residentMiB, bareMemory.residentMiB,
                 bareMemory.residentMiB > 0 ? appMemory.residentMiB / bareMemory.residentMiB : 0.0);
 
+    std::printf("ticket watch %s\n", watching ? "on" : "off (IDLE_WATCH=0)");
     std::printf("idle, conversation shown, polls running: %.2f %% of one core over %d s\n",
                 idleShare(seconds), seconds);
     window->showMinimized();

@@ -18,6 +18,7 @@
 // and freezes (a stall over 1 s), and prints no slope. Exits 1 on a fault.
 
 #include "app_fixture.h"
+#include "ticket_watch.h"
 #include "process_measures.h"
 #include "screens/chat_screen/chat_screen_state.h"
 #include "screens/chat_screen/draft_store.h"
@@ -344,6 +345,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     waitOrThrow(app.auth().onLogin(*user));
+    // The watch of the queue and the open tickets runs as in the program.
+    app.context().watch().start(*user);
     HomeScreenState* home = nullptr;
     if (!QTest::qWaitFor([&] { return (home = window->findChild<HomeScreenState*>()) != nullptr; },
                          20000) ||

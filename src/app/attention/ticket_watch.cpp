@@ -15,7 +15,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcWatch, "kovalinth.watch")
+Q_LOGGING_CATEGORY(lcWatch, "kovalinth.watch", QtWarningMsg)
 
 TicketWatch::TicketWatch(ApiService& api, Preferences& preferences, DesktopNotifier& notifier,
                          QString storeRoot, QObject* parent)

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-Q_LOGGING_CATEGORY(lcNotify, "kovalinth.notify")
+Q_LOGGING_CATEGORY(lcNotify, "kovalinth.notify", QtWarningMsg)
 
 namespace {
 
