@@ -15,7 +15,7 @@ mkdir -p "$WORK"
 found=0
 printf '%-22s %12s  %s\n' target runs findings
 for program in "$BUILD"/tests/fuzz/fuzz_*; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue
   target=$(basename "$program")
   name=${target#fuzz_}
   dir=$WORK/$name

@@ -19,6 +19,10 @@ QString shown(const std::optional<T>& value) {
     else return QString::number(*value);
 }
 
+// When this input's reading began: a message whose creation time is unreadable is created "now"
+// by each parse, so a creation time from then on reads as "now" rather than as an instant.
+QDateTime g_began;
+
 // Every field of the record, in one text.
 QString fieldsOf(const Message& m) {
     return QStringList{QString::number(m.id),
@@ -28,7 +32,8 @@ QString fieldsOf(const Message& m) {
                        shown(m.media_url),
                        shown(m.media_type),
                        m.is_read ? QStringLiteral("read") : QStringLiteral("unread"),
-                       shown(std::optional(m.created_at)),
+                       m.created_at >= g_began ? QStringLiteral("now")
+                                               : shown(std::optional(m.created_at)),
                        shown(m.replied_to_id),
                        shown(m.edited_at),
                        shown(m.deleted_at),
@@ -57,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input = fuzzInput(data, size);
     const qsizetype split = input.indexOf('\0');
     if (split < 0) return 0;
+    g_began = QDateTime::currentDateTime();
     const HttpResponse first{200, "application/json", input.left(split), {}, {}};
     const HttpResponse second{200, "application/json", input.mid(split + 1), {}, {}};
 
