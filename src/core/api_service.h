@@ -86,10 +86,6 @@ public:
     QCoro::Task<> reactMessage(qint64 ticketId, qint64 messageId, QString emoji);
     QCoro::Task<Message> forwardMessage(qint64 ticketId, qint64 messageId, qint64 targetTicketId);
 
-    // The error of a refused response: the server's "message", "error" or "errors", else
-    // "Erro <status>". Never throws, whatever the body (its fuzz target holds it to that).
-    [[nodiscard]] static ApiError err(const HttpResponse& response);
-
 private:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -101,6 +97,9 @@ private:
     // POST with authHeaders; with a body, "Content-Type: application/json" too. Any 2xx status
     // succeeds whatever the body; any other fails with err().
     QCoro::Task<> post(QString path, std::optional<QByteArray> jsonBody = std::nullopt);
+    // The error of a refused response: the server's "message", "error" or "errors", else
+    // "Erro <status>". Never throws.
+    [[nodiscard]] static ApiError err(const HttpResponse& response);
     // Holds the token, then persists it; when persisting fails the token is dropped again.
     QCoro::Task<> saveToken(QString token);
 

@@ -1,8 +1,8 @@
-// The error text of a refused answer (ApiService::err): whatever the body and its declared
-// charset, it gives a message and never throws. The first byte picks the status and the
-// Content-Type, the rest is the body.
-#include "api_service.h"
+// The error text of a refused answer (refusalError, which ApiService::err is): whatever the
+// body and its declared charset, it gives a message and never throws. The first byte picks the
+// status and the Content-Type, the rest is the body.
 #include "fuzz_check.h"
+#include "refusal_error.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.status = kStatuses[data[0] % 8];
     response.contentType = kContentTypes[(data[0] >> 3) % 8];
     response.body = fuzzInput(data + 1, size - 1);
-    const ApiError error = ApiService::err(response);
+    const ApiError error = refusalError(response);
     FUZZ_CHECK(!error.message().isEmpty() || error.textForm() == QLatin1String("Exception: "));
     (void)errorMessage(error);
     return 0;
