@@ -2,6 +2,7 @@
 
 #include "http_client.h"
 #include "json_writer.h"
+#include "refusal_error.h"
 #include "token_store.h"
 
 namespace {
@@ -54,8 +55,8 @@ QCoro::Task<> ApiService::post(QString path, std::optional<QByteArray> jsonBody)
     if (response.status < 200 || response.status > 299) throw err(response);
 }
 
-ApiError ApiService::err(const HttpResponse& response) {
-    const QString fallback = tr("Erro %1").arg(response.status);
+ApiError refusalError(const HttpResponse& response) {
+    const QString fallback = ApiService::tr("Erro %1").arg(response.status);
     try {
         const JsonDocument document = responseJson(response);
         const simdjson::dom::object object = json::asObject(document.root(), json::theContent);
@@ -67,6 +68,10 @@ ApiError ApiService::err(const HttpResponse& response) {
         // Not decodable, not JSON, not an object, or "message"/"error" not a text.
     }
     return ApiError(fallback);
+}
+
+ApiError ApiService::err(const HttpResponse& response) {
+    return refusalError(response);
 }
 
 QCoro::Task<> ApiService::saveToken(QString token) {
