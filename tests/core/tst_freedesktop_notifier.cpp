@@ -10,18 +10,14 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 class TestFreedesktopNotifier : public QObject {
     Q_OBJECT
 
 private:
-    QProcess m_bus;
-    QString m_address;
+    PrivateSessionBus m_bus;
 
     // A blocking call to the bus itself: everything `bus` sent before has reached the bus, and
     // everything the bus had for it before the answer has arrived.
@@ -35,31 +31,15 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) QSKIP("dbus-daemon is not installed");
-        m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                             QStringLiteral("--print-address=1")});
-        QVERIFY(m_bus.waitForStarted());
-        QVERIFY(m_bus.waitForReadyRead(5000));
-        m_address = QString::fromUtf8(m_bus.readLine().trimmed());
-        QVERIFY(!m_address.isEmpty());
-    }
-    void cleanupTestCase() {
-        m_bus.terminate();
-        m_bus.waitForFinished(2000);
+        if (!m_bus.start()) QSKIP("no private session bus (dbus-daemon)");
     }
 
     void notifiesReplacesAndOpensTheTicket() {
         FakeNotificationService service;
-        QDBusConnection serviceBus =
-            QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
-        auto leave = qScopeGuard([&] {
-            service.leave();
-            QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-        });
-        QVERIFY(service.serveOn(serviceBus));
+        QVERIFY(service.serveOn(m_bus.address()));
 
-        QDBusConnection appBus = QDBusConnection::connectToBus(m_address, QStringLiteral("app"));
+        QDBusConnection appBus =
+            QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("app"));
         FreedesktopNotifier notifier(appBus);
         QSignalSpy activated(&notifier, &DesktopNotifier::activated);
 
@@ -95,7 +75,7 @@ private Q_SLOTS:
 
         // Closed by the attendant: the next one for that ticket is a new notification.
         QVERIFY(service.emitSignal(QStringLiteral("NotificationClosed"), {2u, 2u}));
-        roundTrip(serviceBus);
+        roundTrip(service.bus());
         roundTrip(appBus);
         notifier.show(52, QStringLiteral("João"), QStringLiteral("?"));
         QTRY_COMPARE(service.calls.size(), 4);
@@ -107,7 +87,7 @@ private Q_SLOTS:
 
     // No notification service on the bus: nothing shown, nothing thrown, nothing activated.
     void busWithoutServiceShowsNothing() {
-        QDBusConnection appBus = QDBusConnection::connectToBus(m_address, QStringLiteral("alone"));
+        QDBusConnection appBus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("alone"));
         QVERIFY(appBus.isConnected());
         FreedesktopNotifier notifier(appBus);
         QSignalSpy activated(&notifier, &DesktopNotifier::activated);

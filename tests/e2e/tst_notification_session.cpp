@@ -12,43 +12,24 @@
 #include "wait_for.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 class TestNotificationSession : public QObject {
     Q_OBJECT
 
     DevServer m_server;
-    QProcess m_bus;
-    QString m_address;
+    PrivateSessionBus m_bus;
 
 private Q_SLOTS:
     void initTestCase() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) QSKIP("dbus-daemon is not installed");
-        m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                             QStringLiteral("--print-address=1")});
-        QVERIFY(m_bus.waitForStarted());
-        QVERIFY(m_bus.waitForReadyRead(5000));
-        m_address = QString::fromUtf8(m_bus.readLine().trimmed());
+        if (!m_bus.start()) QSKIP("no private session bus (dbus-daemon)");
         QVERIFY2(m_server.start({QStringLiteral("--life")}), qPrintable(m_server.error));
-    }
-    void cleanupTestCase() {
-        m_bus.terminate();
-        m_bus.waitForFinished(2000);
     }
 
     void arrivalsReachTheBus() {
         FakeNotificationService service;
-        QDBusConnection serviceBus =
-            QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
-        auto leave = qScopeGuard([&] {
-            service.leave();
-            QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-        });
-        QVERIFY(service.serveOn(serviceBus));
+        QVERIFY(service.serveOn(m_bus.address()));
 
         QTemporaryDir dir;
         HttpClient http;
@@ -57,7 +38,7 @@ private Q_SLOTS:
         const AppUser me = waitOrThrow(api.login(QString::fromLatin1(kDemoEmail),
                                                  QString::fromLatin1(kDemoPassword)));
         Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
-        FreedesktopNotifier notifier(QDBusConnection::connectToBus(m_address, QStringLiteral("app")));
+        FreedesktopNotifier notifier(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("app")));
         TicketWatch watch(api, preferences, notifier, dir.filePath(QStringLiteral("attendants")));
         constexpr int kPollMs = 1000;
         watch.setPollInterval(kPollMs);

@@ -1,5 +1,5 @@
 #pragma once
-// A freedesktop notification service for tests on a private session bus: it records every
+// A private session bus for tests, and a freedesktop notification service on it. The service records every
 // Notify and CloseNotification call, hands out ids from 1 (or the id asked to be replaced), and
 // can emit the service's signals (ActionInvoked, NotificationClosed) as a desktop would.
 // A virtual object, so it needs no moc and serves any bus the test connects it to.
@@ -10,8 +10,34 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QList>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVariantMap>
+
+// A session bus of the test's own (dbus-daemon), ended with the object.
+class PrivateSessionBus {
+public:
+    ~PrivateSessionBus() {
+        m_daemon.terminate();
+        m_daemon.waitForFinished(2000);
+    }
+    // False when dbus-daemon is not installed or did not tell its address.
+    bool start() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) return false;
+        m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(5000)) return false;
+        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        return !m_address.isEmpty();
+    }
+    [[nodiscard]] const QString& address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
 
 class FakeNotificationService : public QDBusVirtualObject {
 public:
@@ -30,15 +56,19 @@ public:
     QList<NotifyCall> calls;
     QList<uint> closed;
 
-    // Serves on `bus` (connected by the test) under the well-known name.
-    bool serveOn(QDBusConnection bus) {
-        m_bus = bus;
+    // Serves under the well-known name on a connection of its own to the bus at `address`.
+    bool serveOn(const QString& address) {
+        m_bus = QDBusConnection::connectToBus(address, kConnection);
         return m_bus.registerVirtualObject(kPath, this) && m_bus.registerService(kService);
     }
+    // Leaves the bus; the service is gone for the next test case.
     void leave() {
         m_bus.unregisterService(kService);
         m_bus.unregisterObject(kPath);
+        QDBusConnection::disconnectFromBus(kConnection);
     }
+    ~FakeNotificationService() override { leave(); }
+    [[nodiscard]] QDBusConnection& bus() { return m_bus; }
     bool emitSignal(const QString& name, const QVariantList& args) {
         QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, name);
         signal.setArguments(args);
@@ -64,6 +94,7 @@ public:
     }
 
 private:
+    static inline const QString kConnection = QStringLiteral("fake-notification-service");
     QDBusConnection m_bus{QStringLiteral("unset")};
     uint m_lastId = 0;
 };
