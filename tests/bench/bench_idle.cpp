@@ -18,7 +18,9 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QQuickStyle>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -91,7 +93,22 @@ int main(int argc, char** argv) {
     // The program watches the queue and the open tickets for notifications; IDLE_WATCH=0
     // measures without it.
     const bool watching = qEnvironmentVariable("IDLE_WATCH") != QLatin1String("0");
-    if (watching) fixture.context().watch().start(user);
+    double firstWatchSeconds = 0;
+    if (watching) {
+        // The watch's first poll reads the messages of every ticket whose newest moment the
+        // attendant has not seen (all of them on a first use): a burst once at sign-in, timed
+        // here and kept out of the figures at rest.
+        QElapsedTimer firstPoll;
+        firstPoll.start();
+        TicketWatch& watch = fixture.context().watch();
+        QSignalSpy ended(&watch, &TicketWatch::pollEnded);
+        watch.start(user);
+        if (!QTest::qWaitFor([&ended] { return ended.count() > 0; }, 600000)) {
+            std::fprintf(stderr, "bench_idle: the watch's first poll did not end\n");
+            return 1;
+        }
+        firstWatchSeconds = double(firstPoll.elapsed()) / 1000.0;
+    }
     HomeScreenState* home = nullptr;
     ChatScreenState* chat = nullptr;
     if (!QTest::qWaitFor([&] { return (home = window->findChild<HomeScreenState*>()) != nullptr; },
@@ -125,7 +142,11 @@ int main(int argc, char** argv) {
                 appMemory.residentMiB, bareMemory.residentMiB,
                 bareMemory.residentMiB > 0 ? appMemory.residentMiB / bareMemory.residentMiB : 0.0);
 
-    std::printf("ticket watch %s\n", watching ? "on" : "off (IDLE_WATCH=0)");
+    if (watching)
+        std::printf("ticket watch on: its first poll after sign-in took %.1f s\n",
+                    firstWatchSeconds);
+    else
+        std::printf("ticket watch off (IDLE_WATCH=0)\n");
     std::printf("idle, conversation shown, polls running: %.2f %% of one core over %d s\n",
                 idleShare(seconds), seconds);
     window->showMinimized();
