@@ -62,7 +62,8 @@ class TestDialogViews : public QObject {
     }
     void click(QQuickItem* it) {
         QVERIFY(it);
-        QTRY_VERIFY(settled(it));
+        // Generous: with two suites running at once the opening animation can take seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(settled(it), 20000);
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, sceneRect(it).center().toPoint());
     }
     void type(const QString& text) {
