@@ -162,8 +162,9 @@ void Seeder::addShowcase() {
         line(t, {'r', 93, "Vocês ainda têm o plano empresarial com 20% de desconto?"}).id;
     line(t, {'y', 90, "Atendimento aceito por Ana Lima"});
     line(t, {'s', 89, "Boa tarde, Mariana! Tudo bem? Sou a Ana, do Comercial. Temos sim!"});
-    line(t, {'s', 88, "O desconto vale até o fim do mês para contratos anuais."}).repliedToId =
-        question;
+    Message& offer = line(t, {'s', 88, "O desconto vale até o fim do mês para contratos anuais."});
+    offer.repliedToId = question;
+    offer.reactions.push_back({bruno, "👍"});
 
     Message& photo = line(t, {'r', 80, "Esse é o nosso escritório, cabem umas 15 pessoas."});
     photo.mediaUrl = media_.store(generatePicture(640, 420, 0, "PNG"), "png", "image/png");
@@ -193,6 +194,8 @@ void Seeder::addShowcase() {
     sight.mediaUrl = media_.store(generatePicture(480, 640, 1, "JPEG"), "jpg", "image/jpeg");
     const Id sightId = sight.id;
     sight.reactions.push_back({ana, "❤️"});
+    sight.reactions.push_back({bruno, "❤️"});
+    sight.reactions.push_back({bruno, "🔥"});
     line(t, {'s', 39, "Que foto linda! 😍"}).repliedToId = sightId;
 
     line(t, {'y', 32, "Atendimento transferido de Ana Lima para Bruno Costa"});

@@ -6,7 +6,8 @@
 # settings page (loading, loaded, the keyboard focus on the switch and on a theme row,
 # scrolled to the end); then the conversation (chat_shots): every kind of bubble, the view-only
 # notice, the composer in reply and edit mode with an attachment, the action sheets, the image
-# preview, the dialogs of the message and ticket actions and the details sheet. Written to
+# preview, the dialogs of the message and ticket actions and the details sheet, the reactions,
+# the day chips of a long conversation, the line of a server that stopped answering. Written to
 # shots/ (or $SHOTS_DIR).
 set -euo pipefail
 build=$1
@@ -141,6 +142,8 @@ for theme in dark light hc; do
   kill -KILL "$server_pid" 2>/dev/null || true; sleep 0.5  # at once, open connections too
   xdotool key F5; sleep 1.5; wshot "inbox-error-dialog-800-$theme"
   xdotool key Escape; sleep 0.8; wshot "inbox-error-800-$theme"
+  # The polls keep failing: past 10 s without an answer the line under the bar says so.
+  sleep 12; wshot "inbox-offline-800-$theme"
   kill "$app_pid" 2>/dev/null || true
   # Gone before the next window is searched for: a window vanishing under the search fails it.
   wait "$app_pid" 2>/dev/null || true
@@ -171,5 +174,9 @@ for theme in dark light hc; do
   origin=$(start_server)
   "$chat_shots" "$origin" "$out" "$theme" 2>"$work/chat-$theme.log" ||
     { cat "$work/chat-$theme.log" >&2; exit 1; }
+  # Three thousand messages a minute apart: two days and more of conversation.
+  origin=$(start_server --messages 3000)
+  "$chat_shots" "$origin" "$out" "$theme" days 2>"$work/chat-days-$theme.log" ||
+    { cat "$work/chat-days-$theme.log" >&2; exit 1; }
 done
 echo "done"

@@ -48,6 +48,31 @@ std::optional<int> pixelSizeOf(const JsonField& f) {
     return int(value);
 }
 
+// The reactions when the list is well formed, else none: they only decorate the bubble.
+QList<Reaction> reactionsOf(const JsonField& f) {
+    if (!f.present) return {};
+    simdjson::dom::array list;
+    if (f.value.get_array().get(list) != simdjson::SUCCESS) return {};
+    QList<Reaction> reactions;
+    for (simdjson::dom::element entry : list) {
+        simdjson::dom::object o;
+        if (entry.get_object().get(o) != simdjson::SUCCESS) return {};
+        const JsonField emoji = json::field(o, "emoji");
+        std::string_view text;
+        if (!emoji.present || emoji.value.get_string().get(text) != simdjson::SUCCESS ||
+            text.empty())
+            return {};
+        Reaction r{QString::fromUtf8(text.data(), qsizetype(text.size())), std::nullopt};
+        if (const JsonField user = json::field(o, "user_id"); user.present) {
+            int64_t id = 0;
+            if (user.value.get_int64().get(id) != simdjson::SUCCESS) return {};
+            r.user_id = id;
+        }
+        reactions.append(std::move(r));
+    }
+    return reactions;
+}
+
 }  // namespace
 
 AppUser AppUser::fromJson(simdjson::dom::object o) {
@@ -185,6 +210,7 @@ Message Message::fromJson(simdjson::dom::object o) {
         WhatsappMessageId,
         MediaWidth,
         MediaHeight,
+        Reactions,
         Count
     };
     std::array<JsonField, Count> f{{{"id"},
@@ -201,7 +227,8 @@ Message Message::fromJson(simdjson::dom::object o) {
                                     {"replied_to"},
                                     {"whatsapp_message_id"},
                                     {"media_width"},
-                                    {"media_height"}}};
+                                    {"media_height"},
+                                    {"reactions"}}};
     json::collect(o, f);
     Message m;
     setIf(m.id, json::number(f[Id]));
@@ -223,6 +250,7 @@ Message Message::fromJson(simdjson::dom::object o) {
     m.whatsapp_message_id = json::text(f[WhatsappMessageId]);
     m.media_width = pixelSizeOf(f[MediaWidth]);
     m.media_height = pixelSizeOf(f[MediaHeight]);
+    m.reactions = reactionsOf(f[Reactions]);
     return m;
 }
 

@@ -80,6 +80,14 @@ struct Ticket {
     bool operator==(const Ticket&) const = default;
 };
 
+// One attendant's reaction to a message, as the server lists it under "reactions".
+struct Reaction {
+    QString emoji;
+    std::optional<qint64> user_id;
+
+    bool operator==(const Reaction&) const = default;
+};
+
 struct Message {
     qint64 id = 0;
     std::optional<qint64> user_id;
@@ -102,6 +110,10 @@ struct Message {
     // From the nested "replied_to" object, which is not kept: its "body" text, else "Mídia" when
     // it has a "media_url", else "Mensagem"; empty when there is no "replied_to".
     QString replyPreview;
+    // The "reactions" list, in the server's order. Servers need not send it; a list that is not
+    // a list of objects each with a non-empty "emoji" text (and, when present, a whole-number
+    // "user_id") is dropped whole and never fails the message.
+    QList<Reaction> reactions;
 
     [[nodiscard]] bool isSent() const { return type == QLatin1String("sent"); }
     [[nodiscard]] bool isSystem() const { return type == QLatin1String("system"); }

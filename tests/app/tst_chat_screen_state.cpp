@@ -5,6 +5,7 @@
 // the picker, a drop and the clipboard.
 #include "chat_rig.h"
 #include "screens/chat_screen/chat_screen_state.h"
+#include "server_freshness.h"
 #include "errors.h"
 
 #include <QClipboard>
@@ -106,6 +107,36 @@ private Q_SLOTS:
         waitOrThrow(state->loadMessages(true));
         QCOMPARE(state->messages()->rowCount(), 3);
         QVERIFY(m_rig->requests.isEmpty());
+    }
+
+    // The refresh waits longer while the server fails (5, 10, 20, then 30 s at most) and feeds
+    // the program's freshness; once the connection is back (here through the inbox's answer)
+    // the conversation loads at once and takes its rhythm again.
+    void refreshBacksOffAndCatchesUp() {
+        qint64 now = 0;
+        ServerFreshness freshness([&now] { return now; });
+        ServerFreshness::setInstance(&freshness);
+        auto state = openState(5);
+        ServerFreshness::setInstance(nullptr);
+        QVERIFY(loaded(*state));
+        QCOMPARE(state->refreshInterval(), ChatScreenState::kRefreshMs);
+
+        m_rig->server.failLists = true;
+        QList<int> intervals;
+        for (int i = 0; i < 5; ++i) {
+            now += 4000;
+            waitOrThrow(state->loadMessages(true));
+            intervals << state->refreshInterval();
+        }
+        QCOMPARE(intervals, (QList<int>{5000, 10000, 20000, 30000, 30000}));
+        QVERIFY(freshness.offline());
+        QCOMPARE(state->messages()->rowCount(), 3);
+
+        m_rig->server.failLists = false;
+        m_rig->server.lists[5].append(text(4));
+        freshness.answered();
+        QCOMPARE(state->refreshInterval(), ChatScreenState::kRefreshMs);
+        QTRY_COMPARE(state->messages()->rowCount(), 4);
     }
 
     void aLoadInFlightDropsTheNext() {

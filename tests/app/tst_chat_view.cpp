@@ -334,6 +334,42 @@ private Q_SLOTS:
         QTRY_COMPARE(spokenMessages(), QStringList{"Recebida, 10:00: mensagem 7"});
     }
 
+    // Reactions under their bubble, grouped with a count, the attendant's own marked, and said
+    // with the message; a malformed list shows none and the message still shows. A chip names
+    // the day above the first message of each day.
+    void reactionsAndDayChips() {
+        const auto reaction = [](const QString& emoji, qint64 user) {
+            return QJsonObject{{"emoji", emoji}, {"user_id", user}};
+        };
+        m_fake.lists[5] = {
+            messageJson(1, "received", "véspera", {{"created_at", "2024-04-30T18:00:00"}}),
+            messageJson(2, "received", "foto",
+                        {{"reactions", QJsonArray{reaction("❤️", kMe), reaction("❤️", 2),
+                                                  reaction("🔥", 2)}}}),
+            messageJson(3, "sent", "combinado", {{"reactions", QJsonArray{reaction("👍", 3)}}}),
+            messageJson(4, "received", "estragada", {{"reactions", "❤️"}}),
+        };
+        show(5);
+        QStringList days;
+        for (QQuickItem* chip : items("dayChip"))
+            if (chip->isVisible()) days << chip->property("text").toString();
+        days.sort();
+        QCOMPARE(days, (QStringList{"1 de maio de 2024", "30 de abril de 2024"}));
+
+        const auto chipTexts = [this](const QString& name) {
+            QStringList out;
+            for (QQuickItem* chip : items(name))
+                if (chip->isVisible()) out << chip->childItems().value(0)->property("text").toString();
+            out.sort();
+            return out;
+        };
+        QCOMPARE(chipTexts("ownReactionChip"), QStringList{"❤️ 2"});
+        QCOMPARE(chipTexts("reactionChip"), (QStringList{"👍", "🔥"}));
+        QTRY_VERIFY(spokenMessages().contains("Recebida, 10:00: foto. Reações: coração 2, fogo 1"));
+        QVERIFY(spokenMessages().contains("Enviada, 10:00: combinado. Reações: joinha 1"));
+        QVERIFY(spokenMessages().contains("Recebida, 10:00: estragada"));
+    }
+
     // Tab into the list: the newest message is the keyboard's; Up picks the one before; Enter,
     // the Menu key and Shift+F10 open the sheet of that message.
     void keyboardReachesAMessagesActions_data() {

@@ -7,6 +7,7 @@
 #include "screen_rig.h"
 #include "desktop_notifier.h"
 #include "screens/home_screen/home_screen_state.h"
+#include "server_freshness.h"
 #include "ticket_watch.h"
 #include "wait_for.h"
 
@@ -193,6 +194,41 @@ private Q_SLOTS:
         rig.load();
         QCOMPARE(rig.state->listArea(), HomeScreenState::TicketsArea);
         QCOMPARE(rig.requests.size(), 1);
+    }
+
+    // While the server fails, the polls wait longer each time (5, 10, 20, then 30 s); when the
+    // connection is back (here through another list's answer) the list loads at once and
+    // the usual rhythm returns.
+    void pollsBackOffAndCatchUp() {
+        qint64 now = 0;
+        ServerFreshness freshness([&now] { return now; });
+        ServerFreshness::setInstance(&freshness);
+        Rig rig;
+        ServerFreshness::setInstance(nullptr);
+        QCOMPARE(rig.state->freshness(), &freshness);
+        rig.state->setIntervals(4000, 10000);
+        QSignalSpy ended(rig.state.get(), &HomeScreenState::loadEnded);
+        rig.state->start();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(rig.state->pollInterval(), 4000);
+
+        rig.world.failing << QStringLiteral("open");
+        QList<int> intervals;
+        for (int i = 0; i < 5; ++i) {
+            now += 6000;
+            rig.load(true);
+            intervals << rig.state->pollInterval();
+        }
+        QCOMPARE(intervals, (QList<int>{5000, 10000, 20000, 30000, 30000}));
+        QVERIFY(freshness.offline());
+        QVERIFY(rig.requests.isEmpty());  // silent: no dialog
+
+        rig.world.failing.clear();
+        const int asked = rig.ticketRequests();
+        freshness.answered();
+        QVERIFY(!freshness.offline());
+        QCOMPARE(rig.state->pollInterval(), 4000);
+        QTRY_VERIFY(rig.ticketRequests() > asked);
     }
 
     // The open ticket gets the fresh record of each load; it is dropped once it leaves the tab.

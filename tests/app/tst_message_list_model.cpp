@@ -51,6 +51,30 @@ QString contentOf(const MessageListModel& model) {
     return out.join(QLatin1Char(' '));
 }
 
+// Messages written as "<id>@<day of May 2024>" ("3@2": message 3, on 2 May at 10:00 UTC).
+QList<Message> onDays(const QString& specs) {
+    QList<Message> list;
+    for (const QString& spec : specs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Message m = parse(spec.section(QLatin1Char('@'), 0, 0));
+        m.created_at = QDateTime(QDate(2024, 5, spec.section(QLatin1Char('@'), 1).toInt()),
+                                 QTime(10, 0), Qt::UTC);
+        list.append(m);
+    }
+    return list;
+}
+
+QStringList dayTextsOf(const MessageListModel& model) {
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out.append(model.index(row).data(MessageListModel::DayTextRole).toString());
+    return out;
+}
+
+// Friday 3 May 2024, noon, in UTC.
+void fixCalendar(MessageListModel& model, QDateTime now = QDateTime(QDate(2024, 5, 3), QTime(12, 0), Qt::UTC)) {
+    model.setCalendar(QTimeZone::utc(), [now] { return now; });
+}
+
 }  // namespace
 
 class TestMessageListModel : public QObject {
@@ -72,7 +96,9 @@ private Q_SLOTS:
         QTest::newRow("read mark") << "1 2+s 3" << "1 2+sr 3" << QStringList{"change 1 isRead"};
         QTest::newRow("message gone") << "1 2 3" << "1 3" << QStringList{"remove 1-1"};
         QTest::newRow("neighbours gone") << "1 2 3 4" << "1 4" << QStringList{"remove 1-2"};
-        QTest::newRow("moved") << "1 2 3" << "2 1 3" << QStringList{"move 1>0"};
+        // The first row names its day: a move to the top hands that over.
+        QTest::newRow("moved") << "1 2 3" << "2 1 3"
+                               << QStringList{"move 1>0", "change 0 dayText", "change 1 dayText"};
         QTest::newRow("inserted in the middle") << "1 3" << "1 2 3" << QStringList{"insert 1-1"};
         QTest::newRow("everything replaced")
             << "1 2" << "3 4" << QStringList{"remove 0-1", "insert 0-1"};
@@ -152,6 +178,101 @@ private Q_SLOTS:
         QCOMPARE(spy.entries(), (QStringList{"insert 0-0", "reset"}));
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.rowOf(1), -1);
+    }
+
+    // The first message of each day carries the day's name; a change that makes another row
+    // the first of its day (or no longer so) signals that row, and only then.
+    void dayTexts_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("signalLog");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("first load")
+            << "" << "1@1 2@1 3@2 4@3" << QStringList{"insert 0-3"}
+            << QStringList{"quarta-feira", "", "Ontem", "Hoje"};
+        QTest::newRow("appended on the same day: no neighbour signalled")
+            << "1@3" << "1@3 2@3" << QStringList{"insert 1-1"} << QStringList{"Hoje", ""};
+        QTest::newRow("appended on a new day") << "1@2" << "1@2 2@3" << QStringList{"insert 1-1"}
+                                               << QStringList{"Ontem", "Hoje"};
+        QTest::newRow("first of a day removed: the next takes the chip")
+            << "1@1 2@2 3@2" << "1@1 3@2" << QStringList{"remove 1-1", "change 1 dayText"}
+            << QStringList{"quarta-feira", "Ontem"};
+        QTest::newRow("the last of a day removed: nothing else changes")
+            << "1@1 2@1 3@2" << "1@1 3@2" << QStringList{"remove 1-1"}
+            << QStringList{"quarta-feira", "Ontem"};
+        QTest::newRow("the first row removed")
+            << "1@1 2@1" << "2@1" << QStringList{"remove 0-0", "change 0 dayText"}
+            << QStringList{"quarta-feira"};
+        QTest::newRow("inserted before the first of its day: the old first gives it up")
+            << "1@1 3@2" << "1@1 2@2 3@2" << QStringList{"insert 1-1", "change 2 dayText"}
+            << QStringList{"quarta-feira", "Ontem", ""};
+        QTest::newRow("moved")
+            << "1@1 2@2 3@2" << "2@2 1@1 3@2" << QStringList{"move 1>0", "change 2 dayText"}
+            << QStringList{"Ontem", "quarta-feira", "Ontem"};
+        QTest::newRow("a time moved to the next day: it and its neighbour")
+            << "1@1 2@1 3@2" << "1@1 2@2 3@2" << QStringList{"change 1 dayText", "change 2 dayText"}
+            << QStringList{"quarta-feira", "Ontem", ""};
+        QTest::newRow("nothing differs") << "1@1 2@2" << "1@1 2@2" << QStringList{}
+                                         << QStringList{"quarta-feira", "Ontem"};
+    }
+    void dayTexts() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, signalLog);
+        QFETCH(QStringList, texts);
+
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        fixCalendar(model);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.update(onDays(before));
+        ModelSignalLog spy(model);
+        model.update(onDays(after));
+        QCOMPARE(spy.entries(), signalLog);
+        QCOMPARE(dayTextsOf(model), texts);
+    }
+
+    // Midnight renames the days already shown whose name changes, one signal per run of rows.
+    // The chip pinned over a day reads that day's name from any of its rows.
+    void newDayRenamesTheChips() {
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        fixCalendar(model, QDateTime(QDate(2024, 5, 3), QTime(23, 59, 59), Qt::UTC));
+        QList<Message> list = onDays("1@2 2@3 3@3");
+        list.prepend(parse("0"));
+        list.first().created_at = QDateTime(QDate(2023, 3, 22), QTime(9, 0), Qt::UTC);
+        model.update(list);
+        QCOMPARE(dayTextsOf(model), (QStringList{"22 de março de 2023", "Ontem", "Hoje", ""}));
+        QCOMPARE(model.dayTextAt(3), QStringLiteral("Hoje"));
+        QCOMPARE(model.dayTextAt(4), QString());
+        QSignalSpy today(&model, &MessageListModel::todayChanged);
+        ModelSignalLog spy(model);
+        fixCalendar(model, QDateTime(QDate(2024, 5, 4), QTime(0, 0, 1), Qt::UTC));
+        QCOMPARE(spy.entries(), QStringList{"change 1-2 dayText"});
+        QCOMPARE(today.size(), 1);
+        QCOMPARE(model.today(), QDate(2024, 5, 4));
+        QCOMPARE(dayTextsOf(model), (QStringList{"22 de março de 2023", "quinta-feira", "Ontem", ""}));
+        QCOMPARE(model.dayTextAt(3), QStringLiteral("Ontem"));
+    }
+
+    // A reaction added at the next reload changes the chips of its row only; who the attendant
+    // is decides which chip is marked.
+    void reactionsChangeTheirRoles() {
+        MessageListModel model(QStringLiteral("http://127.0.0.1:1"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QList<Message> list = parseList("1 2");
+        model.update(list);
+        ModelSignalLog spy(model);
+        list[1].reactions = {{QStringLiteral("❤️"), 1}, {QStringLiteral("❤️"), 2}};
+        model.update(list);
+        QCOMPARE(spy.entries(), QStringList{"change 1 reactions,reactionsText"});
+        const QModelIndex at = model.index(1);
+        QCOMPARE(at.data(MessageListModel::ReactionsTextRole).toString(),
+                 QStringLiteral("Reações: coração 2"));
+        QCOMPARE(at.data(MessageListModel::ReactionsRole).toList().first().toMap().value("mine").toBool(), false);
+        spy.clear();
+        model.setMe(2);
+        model.setMe(2);
+        QCOMPARE(spy.entries(), QStringList{"change 1 reactions"});
+        QCOMPARE(at.data(MessageListModel::ReactionsRole).toList().first().toMap().value("mine").toBool(), true);
     }
 
     void rolesOfARow() {

@@ -133,6 +133,12 @@ private Q_SLOTS:
         waitOrThrow(state.send());
         const Message first = state.messages()->messages().constLast();
         waitOrThrow(state.react(first, ChatScreenState::reactionSet().at(1)));
+        // Its chip comes with the reload that follows.
+        QTRY_COMPARE(state.messages()
+                         ->index(state.messages()->rowOf(first.id))
+                         .data(MessageListModel::ReactionsTextRole)
+                         .toString(),
+                     QStringLiteral("Reações: coração 1"));
         state.composer()->setText(QStringLiteral("mensagem errada"));
         waitOrThrow(state.send());
         const Message wrong = state.messages()->messages().constLast();

@@ -6,7 +6,11 @@
 // reject), the ticket's "Ações" menu and the details sheet. Every question is dismissed, so
 // nothing changes on the server. The window holds the conversation alone, as a page.
 //
-//   chat_shots ORIGIN OUT_DIR THEME      (THEME: dark, light or hc)
+// With "days" after the theme, against a server seeded with a long conversation (--messages),
+// only the day chips instead: a chip between two days, and the chip kept at the top while
+// scrolling through a day.
+//
+//   chat_shots ORIGIN OUT_DIR THEME [days]      (THEME: dark, light or hc)
 
 #include "api_service.h"
 #include "app_context.h"
@@ -66,8 +70,9 @@ T wait(QCoro::Task<T> task) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: chat_shots ORIGIN OUT_DIR THEME\n");
+    const bool daysOnly = argc == 5 && qstrcmp(argv[4], "days") == 0;
+    if (argc != 4 && !daysOnly) {
+        std::fprintf(stderr, "usage: chat_shots ORIGIN OUT_DIR THEME [days]\n");
         return 2;
     }
     QTemporaryDir home;
@@ -139,6 +144,24 @@ int main(int argc, char** argv) {
     const auto list = [&] { return screen->findChild<QQuickItem*>(QStringLiteral("messageList")); };
 
     show(open.first());
+    if (daysOnly) {
+        // The last chip before the showcase: between two days of the long conversation.
+        MessageListModel& rows = *state->messages();
+        int chip = -1;
+        for (int row = rows.rowCount() - 1; row > 0 && chip < 0; --row)
+            if (!rows.index(row).data(MessageListModel::DayTextRole).toString().isEmpty()) chip = row;
+        if (chip < 0) {
+            std::fprintf(stderr, "chat_shots: the conversation has one day only\n");
+            return 1;
+        }
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, chip), Q_ARG(int, 1));
+        shot(QStringLiteral("chat-days"));
+        // A few rows into that day: the chip stays at the top.
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, chip + 4), Q_ARG(int, 1));
+        shot(QStringLiteral("chat-day-pinned"));
+        delete screen;
+        return 0;
+    }
     shot(QStringLiteral("chat-end"));
     QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
     shot(QStringLiteral("chat-top"));
@@ -156,6 +179,15 @@ int main(int argc, char** argv) {
             received = i;
         if (state->mayChange(m) && m.body && !m.body->isEmpty() && !m.media_url) mine = i;
         if (picture < 0 && m.media_type == QLatin1String("image")) picture = i;
+    }
+    // Reactions on a sent and a received bubble of the showcase.
+    for (const bool sent : {false, true}) {
+        for (int i = messages.size() - 1; i >= 0; --i) {
+            if (messages[i].reactions.isEmpty() || messages[i].isSent() != sent) continue;
+            QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 1));
+            shot(sent ? QStringLiteral("chat-reactions-sent") : QStringLiteral("chat-reactions"));
+            break;
+        }
     }
     QFile attachment(home.filePath(QStringLiteral("contrato-assinado.pdf")));
     attachment.open(QIODevice::WriteOnly);

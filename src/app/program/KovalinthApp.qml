@@ -20,6 +20,15 @@ AppWindow {
         }
     }
 
+    // A screen reader hears once that the server stopped answering, and once that it is back.
+    Item {
+        objectName: "freshnessAnnouncer"
+        width: 1
+        height: 1
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: ServerFreshness.announcement
+    }
+
     // Each screen by its file, so a screen's types are loaded when it is first shown, not all
     // of them before the first frame.
     Loader {

@@ -15,6 +15,7 @@
 #include "startup_entry.h"
 #include "startup_reconcile.h"
 #include "system_theme.h"
+#include "server_freshness.h"
 #include "ticket_watch.h"
 #include "token_store.h"
 
@@ -59,15 +60,18 @@ AppContext::AppContext(const AppOptions& options)
     m_dialogs = std::make_unique<Dialogs>(nullptr);
     m_theme = std::make_unique<AppTheme>(nullptr);
     m_theme->follow(*m_auth);
-    // The composers' unsent work, kept while conversations come and go; gone at sign-out.
-    m_drafts = std::make_unique<DraftStore>(nullptr);
+    const QString attendantRoot =
+        options.attendantFolder.isEmpty() ? AttendantStore::defaultRoot() : options.attendantFolder;
+    // The composers' unsent work, kept while conversations come and go and across restarts, in
+    // the attendant's store; gone at sign-out.
+    m_drafts = std::make_unique<DraftStore>(attendantRoot);
     m_drafts->follow(*m_auth);
     // Unread marks and notifications, for as long as somebody is signed in.
     m_notifier = options.notifier ? options.notifier() : DesktopNotifier::createDefault();
-    m_watch = std::make_unique<TicketWatch>(
-        *m_api, *m_preferences, *m_notifier,
-        options.attendantFolder.isEmpty() ? AttendantStore::defaultRoot() : options.attendantFolder);
+    m_watch = std::make_unique<TicketWatch>(*m_api, *m_preferences, *m_notifier, attendantRoot);
     if (options.watchTickets) m_watch->follow(*m_auth);
+    // Whether the inbox and the conversation show fresh lists, shared by both.
+    m_freshness = std::make_unique<ServerFreshness>(ServerFreshness::systemClock());
 
     AuthState::setInstance(m_auth.get());
     Dialogs::setInstance(m_dialogs.get());
@@ -75,6 +79,7 @@ AppContext::AppContext(const AppOptions& options)
     s_current = this;
     DraftStore::setInstance(m_drafts.get());
     TicketWatch::setInstance(m_watch.get());
+    ServerFreshness::setInstance(m_freshness.get());
 }
 
 AppContext::~AppContext() {
@@ -84,4 +89,5 @@ AppContext::~AppContext() {
     AppTheme::setInstance(nullptr);
     DraftStore::setInstance(nullptr);
     TicketWatch::setInstance(nullptr);
+    ServerFreshness::setInstance(nullptr);
 }

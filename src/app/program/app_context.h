@@ -23,6 +23,7 @@ class HttpClient;
 class KeychainAccess;
 class Preferences;
 class StartupEntry;
+class ServerFreshness;
 class TicketWatch;
 class TokenStore;
 
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<TicketWatch> m_watch;
+    std::unique_ptr<ServerFreshness> m_freshness;
 };
 
 // The theme code the operating system asks for, with the palette as the last word.

@@ -89,6 +89,14 @@ Rectangle {
             }
         }
 
+        // Beside the inbox, the inbox's own line spans the window.
+        FreshnessLine {
+            objectName: "freshnessLine"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            freshness: screen.embedded ? null : state.freshness
+        }
+
         ViewOnlyNotice {
             objectName: "viewOnlyNotice"
             Layout.fillWidth: true
@@ -106,8 +114,9 @@ Rectangle {
         ComposerContextBar {
             objectName: "contextBar"
             Layout.fillWidth: true
-            visible: state.composer.mode !== ComposerState.Normal
+            visible: state.composer.showsContext
             editing: state.composer.mode === ComposerState.Edit
+            notice: state.composer.mode === ComposerState.Normal
             text: state.composer.contextText
             onCloseRequested: state.composer.closeContext()
         }
@@ -198,6 +207,30 @@ Rectangle {
                     ListView.onPooled: visible = false
                     ListView.onReused: visible = true
                 }
+            }
+
+            // The day the top of the list is in, kept in sight while scrolling through it;
+            // hidden while that day's own chip is still in view.
+            DayChip {
+                id: pinnedDay
+                objectName: "pinnedDayChip"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 6
+                readonly property int topRow: {
+                    messageList.count
+                    return messageList.indexAt(messageList.width / 2,
+                                               messageList.contentY + y + height)
+                }
+                readonly property bool ownChipInSight: {
+                    const item = messageList.itemAtIndex(topRow)
+                    return item !== null && item.dayText !== ""
+                        && item.y + y + height > messageList.contentY
+                }
+                text: {
+                    state.messages.today
+                    return state.messages.dayTextAt(topRow)
+                }
+                visible: text !== "" && !ownChipInSight
             }
 
             BusyIndicator {

@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import Kovalinth
 
 // Says whether the next send answers a message or edits one; its close button leaves the mode.
+// With `notice` (no mode), it only says that a kept draft lost its file; closing it dismisses.
 Rectangle {
     id: bar
 
     required property bool editing
+    required property bool notice
     required property string text
 
     signal closeRequested()
@@ -21,9 +23,10 @@ Rectangle {
         anchors.rightMargin: 4
         spacing: 8
         Icon {
-            name: bar.editing ? "edit" : "reply"
+            name: bar.notice ? "warning_amber" : bar.editing ? "edit" : "reply"
             size: 20
-            color: bar.editing ? Theme.colors.tertiary : Theme.colors.primary
+            color: bar.notice ? Theme.colors.error
+                 : bar.editing ? Theme.colors.tertiary : Theme.colors.primary
         }
         Label {
             objectName: "contextText"
@@ -40,7 +43,8 @@ Rectangle {
             objectName: "closeContextButton"
             iconName: "close"
             iconSize: 18
-            tip: bar.editing ? qsTr("Cancelar edição") : qsTr("Cancelar resposta")
+            tip: bar.notice ? qsTr("Fechar aviso")
+               : bar.editing ? qsTr("Cancelar edição") : qsTr("Cancelar resposta")
             onClicked: bar.closeRequested()
         }
     }

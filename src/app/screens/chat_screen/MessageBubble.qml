@@ -27,6 +27,11 @@ Item {
     required property bool isRead
     required property bool hasQuote
     required property string quoteText
+    // The day's name on the first message of a day: a chip above the message.
+    required property string dayText
+    // The reaction chips ({emoji, count, mine}) and what a screen reader says of them.
+    required property var reactions
+    required property string reactionsText
 
     // 80 % of the conversation pane, not of the window: in the side pane the window is wider.
     property real maxBubbleWidth: width * 0.8
@@ -36,15 +41,30 @@ Item {
     signal actionsRequested(int row)
     signal imageOpened(string url)
 
-    implicitHeight: shape.item ? shape.item.implicitHeight : 0
+    implicitHeight: daySeparator.height + (shape.item ? shape.item.implicitHeight : 0)
 
     FocusRing {
         shown: row.keyFocused && row.form !== MessageListModel.Normal
         anchors.margins: 1
     }
 
+    Item {
+        id: daySeparator
+        width: parent.width
+        height: row.dayText !== "" ? dayChip.height + 12 : 0
+        visible: row.dayText !== ""
+        DayChip {
+            id: dayChip
+            objectName: "dayChip"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 6
+            text: row.dayText
+        }
+    }
+
     Loader {
         id: shape
+        y: daySeparator.height
         anchors.left: parent.left
         anchors.right: parent.right
         sourceComponent: row.form === MessageListModel.System ? systemNote
@@ -120,7 +140,7 @@ Item {
         id: speechBubble
         Item {
             id: speech
-            implicitHeight: bubble.height + 6
+            implicitHeight: bubble.height + 6 + (reactionRow.visible ? reactionRow.height - 2 : 0)
 
             readonly property color fill: row.sent ? Theme.colors.primaryContainer
                                                    : Theme.colors.surfaceContainerHighest
@@ -144,6 +164,7 @@ Item {
                 Accessible.role: Accessible.ListItem
                 Accessible.name: (row.sent ? qsTr("Enviada") : qsTr("Recebida")) + ", "
                                  + row.timeText + ": " + row.body
+                                 + (row.reactionsText !== "" ? ". " + row.reactionsText : "")
 
                 // The corner on the sender's side is nearly sharp. Placed by x and y, not
                 // anchors: a reused row may change sides, and anchors would stretch it.
@@ -284,6 +305,45 @@ Item {
                             name: row.isRead ? "done_all" : "done"
                             size: 14
                             color: row.isRead ? Theme.colors.secondary : speech.muted
+                        }
+                    }
+                }
+            }
+
+            // Under the bubble's corner, over its edge a little. The bubble's name says them.
+            Row {
+                id: reactionRow
+                objectName: "reactionRow"
+                visible: row.reactions.length > 0
+                x: row.sent ? bubble.x + bubble.width - width - 8 : bubble.x + 8
+                y: bubble.y + bubble.height - 4
+                spacing: 4
+                Accessible.ignored: true
+
+                Repeater {
+                    model: row.reactions
+                    Rectangle {
+                        id: chip
+                        required property var modelData
+                        objectName: chip.modelData.mine ? "ownReactionChip" : "reactionChip"
+                        width: chipText.implicitWidth + 14
+                        height: chipText.implicitHeight + 6
+                        radius: height / 2
+                        color: chip.modelData.mine ? Theme.colors.secondaryContainer
+                                                   : Theme.colors.surfaceContainerHigh
+                        border.width: chip.modelData.mine || Theme.highContrast ? 1 : 0
+                        border.color: chip.modelData.mine ? Theme.colors.secondary
+                                                          : Theme.colors.outline
+                        Label {
+                            id: chipText
+                            anchors.centerIn: parent
+                            text: chip.modelData.count > 1
+                                  ? chip.modelData.emoji + " " + chip.modelData.count
+                                  : chip.modelData.emoji
+                            textFormat: Text.PlainText
+                            color: chip.modelData.mine ? Theme.colors.onSecondaryContainer
+                                                       : Theme.colors.onSurface
+                            font.pixelSize: 12
                         }
                     }
                 }

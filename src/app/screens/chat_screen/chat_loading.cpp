@@ -40,6 +40,7 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
     }
     // Another ticket (or none) since: openTicket() has reset the flags for the new one.
     if (!scope) co_return;
+    noteAnswer(answer.has_value());
 
     if (answer && changesBefore != m_localChanges) {
         m_reloadWanted = true;
@@ -48,6 +49,7 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
         bool changed = false;
         try {
             const bool hadMessages = m_messages.rowCount() > 0;
+            m_messages.setMe(me());
             const MessageListRead read = m_reader.read(*answer);
             if (!read.same) changed = m_messages.update(read.messages, read.unchanged);
             if (changed) followEnd(hadMessages);
@@ -65,6 +67,21 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
         co_return;
     }
     m_loadsEnded.wakeAll();
+}
+
+void ChatScreenState::noteAnswer(bool good) {
+    if (good)
+        m_backoff.answered();
+    else
+        m_backoff.failed();
+    // Changing the period restarts the timer: only when it changes.
+    if (const int interval = m_backoff.intervalMs(kRefreshMs); interval != m_timer.interval())
+        m_timer.setInterval(interval);
+    if (!m_freshness) return;
+    if (good)
+        m_freshness->answered();
+    else
+        m_freshness->failed();
 }
 
 QCoro::Task<> ChatScreenState::reloadMessages() {

@@ -20,6 +20,15 @@ ChatScreenState::ChatScreenState(AuthState& auth, Dialogs& dialogs, DraftStore& 
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this,
             [this] { startDetached(loadMessages(true), lcChat(), "refreshing the messages"); });
+    // The server is back (for this list or another): the conversation catches up now.
+    m_freshness = ServerFreshness::instance();
+    if (m_freshness)
+        connect(m_freshness, &ServerFreshness::returned, this, [this] {
+            m_backoff.answered();
+            if (!m_timer.isActive()) return;
+            m_timer.start(kRefreshMs);
+            startDetached(loadMessages(true), lcChat(), "catching up with the messages");
+        });
 }
 
 ChatScreenState::~ChatScreenState() {

@@ -27,8 +27,10 @@
 #include "screens/chat_screen/ticket_notes.h"
 #include "screens/chat_screen/ticket_scope.h"
 #include "screens/chat_screen/ticket_workflow.h"
+#include "freshness.h"
 #include "message_list_reader.h"
 #include "records.h"
+#include "server_freshness.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>
@@ -71,6 +73,8 @@ class ChatScreenState : public QObject {
     // The conversation is visible in the active window. With the list at its end, the
     // attendant has seen the ticket: the program's TicketWatch is told.
     Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+    // The program's freshness line (none in tests that do not give one).
+    Q_PROPERTY(ServerFreshness* freshness READ freshness CONSTANT)
 public:
     static constexpr int kRefreshMs = 3000;
     // Within this many pixels of the end, a refresh that changes the list follows it to the end.
@@ -106,6 +110,9 @@ public:
     [[nodiscard]] ComposerState* composer() { return &m_composer; }
     [[nodiscard]] TicketNotes* notes() { return &m_notes; }
     [[nodiscard]] TicketWorkflow* workflow() { return &m_workflow; }
+    [[nodiscard]] ServerFreshness* freshness() const { return m_freshness; }
+    // The refresh period now: the usual one, or longer while the server does not answer.
+    [[nodiscard]] int refreshInterval() const { return m_timer.interval(); }
     [[nodiscard]] bool embedded() const { return m_embedded; }
     void setEmbedded(bool embedded);
     [[nodiscard]] bool onScreen() const { return m_onScreen; }
@@ -193,6 +200,8 @@ private:
     // loadMessages() now, or right after the load in flight (whose answer may predate a change
     // the attendant just made); resolves once that load has ended.
     QCoro::Task<> reloadMessages();
+    // Every load's answer, good or failed, sets the refresh's pace and feeds the freshness line.
+    void noteAnswer(bool good);
 
     AuthState& m_auth;
     Dialogs& m_dialogs;
@@ -208,6 +217,8 @@ private:
     TicketNotes m_notes;
     TicketWorkflow m_workflow;
     QTimer m_timer;
+    QPointer<ServerFreshness> m_freshness;
+    PollBackoff m_backoff;
     bool m_loading = true;
     bool m_fetching = false;
     // A reload asked for while a load was in flight (after a send, a deletion or a reaction):

@@ -40,6 +40,7 @@ void ComposerDraft::startEdit(const Message& message) {
 }
 
 void ComposerDraft::closeContext() {
+    missingAttachment.reset();
     if (editing) {
         endEdit();
     } else if (replyTo) {

@@ -57,6 +57,9 @@ struct ComposerDraft {
     // never merged into another mode's text, where the next send would carry it to the wrong
     // message.
     QList<SentDraft> failedAside;
+    // The name of a file this draft held when it was kept on disk and that was gone when it came
+    // back: the context bar says so until closed.
+    std::optional<QString> missingAttachment;
 
     [[nodiscard]] bool isEmpty() const;
 
@@ -65,7 +68,7 @@ struct ComposerDraft {
     // Edit mode for `message`: the field takes the message's text; what was typed is set aside.
     void startEdit(const Message& message);
     // The context bar's close button: leaves either mode. In reply mode the field empties; in
-    // edit mode the text set aside comes back.
+    // edit mode the text set aside comes back. The missing file's notice goes too.
     void closeContext();
     // Escape: leaves reply mode keeping the text, or edit mode as the close button does.
     // Returns whether there was a mode to leave.

@@ -38,9 +38,19 @@ ComposerState::Mode ComposerState::mode() const {
 }
 
 QString ComposerState::contextText() const {
-    if (m_draft.editing) return tr("Editando mensagem");
-    if (m_draft.replyTo) return tr("Respondendo: %1").arg(bubble::replyContextOf(*m_draft.replyTo));
-    return {};
+    QString mode;
+    if (m_draft.editing)
+        mode = tr("Editando mensagem");
+    else if (m_draft.replyTo)
+        mode = tr("Respondendo: %1").arg(bubble::replyContextOf(*m_draft.replyTo));
+    if (!m_draft.missingAttachment) return mode;
+    const QString missing =
+        tr("O anexo %1 não foi encontrado e saiu do rascunho.").arg(*m_draft.missingAttachment);
+    return mode.isEmpty() ? missing : tr("%1 · %2").arg(mode, missing);
+}
+
+bool ComposerState::showsContext() const {
+    return mode() != Normal || m_draft.missingAttachment.has_value();
 }
 
 void ComposerState::setSending(bool sending) {

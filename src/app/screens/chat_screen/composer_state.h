@@ -21,6 +21,8 @@ class ComposerState : public QObject {
     Q_PROPERTY(QString attachmentName READ attachmentName NOTIFY changed)
     Q_PROPERTY(Mode mode READ mode NOTIFY changed)
     Q_PROPERTY(QString contextText READ contextText NOTIFY changed)
+    // The context bar shows: a mode, or a file of a draft kept on disk that is gone.
+    Q_PROPERTY(bool showsContext READ showsContext NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
 public:
     enum Mode { Normal, Reply, Edit };
@@ -42,7 +44,9 @@ public:
     [[nodiscard]] QString attachmentName() const;
     [[nodiscard]] Mode mode() const;
     // "Editando mensagem", or "Respondendo: " and the answered message's text; "" otherwise.
+    // A missing file's notice follows (or stands alone in normal mode).
     [[nodiscard]] QString contextText() const;
+    [[nodiscard]] bool showsContext() const;
     [[nodiscard]] bool sending() const { return m_sending; }
     void setSending(bool sending);
 

@@ -17,6 +17,12 @@
 //
 // It also holds the session's NotesStore (the observations typed and not saved, and the last
 // saves), emptied with the drafts.
+//
+// Given a store folder, the drafts and the observations typed outlive the program: they are
+// written to the signed-in attendant's store (AttendantStore, "drafts.json", see draft_file.h)
+// at most once a second while the attendant types, and at once on quit, and read back at the
+// next sign-in of the same attendant on the same server. Signing out removes the file. A file
+// that cannot be read is set aside (and named in the log) and the drafts start empty.
 
 #include "screens/chat_screen/composer_draft.h"
 #include "screens/chat_screen/notes_store.h"
@@ -26,21 +32,34 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AttendantStore;
 class AuthState;
 class ComposerState;
 
 class DraftStore : public QObject, public ProgramInstance<DraftStore> {
     Q_OBJECT
 public:
+    static constexpr int kSaveDelayMs = 1000;
+
+    // The drafts of this session only.
     explicit DraftStore(QObject* parent = nullptr);
+    // Drafts kept on disk too, in the attendants' folders under `storeRoot`.
+    explicit DraftStore(const QString& storeRoot, QObject* parent = nullptr);
+    // Writes what is still waiting.
     ~DraftStore() override;
 
-    // Forgets every draft when `auth` signs out, and keeps none while signed out.
+    // Forgets every draft when `auth` signs out (their file too), and keeps none while signed
+    // out; reads the attendant's kept drafts when somebody signs in.
     void follow(AuthState& auth);
+    // Writes now what waits for the next write (the program quits).
+    void flush();
+    [[nodiscard]] bool savePending() const { return m_saveTimer.isActive(); }
 
     // `holder` shows `ticketId` from now on and gets its draft: the live draft of a composer
     // that shows the ticket already, else the stored one.
@@ -60,6 +79,11 @@ public:
     [[nodiscard]] ComposerDraft stored(qint64 ticketId) const { return m_drafts.value(ticketId); }
 
 private:
+    // Another attendant (or none) is signed in: the previous one's drafts are written and put
+    // away, the new one's read.
+    void followUser(AuthState& auth);
+    void scheduleSave();
+    void save();
     void store(qint64 ticketId, ComposerDraft draft);
     // The live composers of `ticketId`, those gone dropped.
     QList<QPointer<ComposerState>>& holdersOf(qint64 ticketId);
@@ -72,4 +96,9 @@ private:
     bool m_copying = false;
     NotesStore m_notes;
     bool m_signedOut = false;
+    QString m_storeRoot;  // empty: nothing on disk
+    std::unique_ptr<AttendantStore> m_store;
+    std::optional<qint64> m_storeUser;
+    QTimer m_saveTimer;
+    bool m_reading = false;  // taking in what the file kept
 };

@@ -11,21 +11,36 @@
 //
 // Each row exposes what the bubble draws, already decided (see message_presentation.h), so the
 // delegate is a drawing with `required property` per role.
+//
+// The first message of each local day carries that day's name (`dayText`, see day_separator.h)
+// for the chip above it; every other row an empty one. It is computed when the view asks, from
+// the row and the one before it, so a long list costs nothing for it until drawn. A change that
+// makes another row the first of its day (or no longer so) signals that row too, and the names
+// follow the date at midnight.
 
 #include "models/in_place_rows.h"
 #include "screens/chat_screen/message_presentation.h"
 #include "records.h"
 
 #include <QAbstractListModel>
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
 
 class MessageListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The conversation screen owns its message list.")
+    // Changes at local midnight: the view re-reads what it derives from dayTextAt().
+    Q_PROPERTY(QDate today READ today NOTIFY todayChanged)
 public:
     enum Role {
         MessageIdRole = Qt::UserRole + 1,
@@ -43,6 +58,9 @@ public:
         ReadRole,         // bool
         HasQuoteRole,     // bool: answers another message
         QuoteTextRole,    // the answered message's preview
+        DayTextRole,      // the day's name on the first message of a local day, else ""
+        ReactionsRole,    // the reaction chips: [{emoji, count, mine}] (reaction_groups.h)
+        ReactionsTextRole,  // what a screen reader says of them, "" without any
     };
     Q_ENUM(Role)
 
@@ -76,18 +94,52 @@ public:
     // Empties the list for another ticket (a reset: the content changes meaning).
     void clear();
 
+    // The signed-in attendant, whose own reactions are marked.
+    void setMe(std::optional<qint64> me);
+
+    // Where local days begin and what time it is: the computer's zone and clock unless a test
+    // sets others. Takes effect at once (the day names follow a new today).
+    void setCalendar(const QTimeZone& zone, std::function<QDateTime()> now);
+    [[nodiscard]] QDate today() const { return m_today; }
+    // The name of the day the message at `row` falls on, first of its day or not (the chip kept
+    // at the top of the list while scrolling through that day); "" for no such row.
+    Q_INVOKABLE QString dayTextAt(int row) const;
+
     // The roles whose values differ between two versions of one message.
     [[nodiscard]] static QList<int> changedRoles(const Message& before, const Message& after);
 
+Q_SIGNALS:
+    void todayChanged();
+
 private:
-    // How the engine compares messages: a row is the record itself.
+    // How the engine compares messages: a row is the record itself. A message whose time
+    // changes may change its day, and its next row's: the model notes them first.
     struct Rows : RecordRows<MessageListModel, Message> {
+        MessageListModel* model;
         static qint64 idOf(const Message& message) { return message.id; }
         static bool sameRecord(const Message& row, const Message& message);
-        static QList<int> refresh(Message& row, const Message& message);
+        QList<int> refresh(Message& row, const Message& message) const;
     };
     friend class InPlaceRows<Rows>;
 
+    [[nodiscard]] QDate dayOf(int row) const;
+    [[nodiscard]] QString dayTextOf(int row) const;
+    // Before rows are inserted, removed, moved or changed: the rows whose day text may change
+    // with it, and the text they show now. Once the change is done, signalDayTexts() signals
+    // those whose text differs.
+    void noteDayText(int row);
+    void noteAllDayTexts();
+    void signalDayTexts();
+    // Today from the clock; a new day renames every day and waits for the next midnight.
+    void refreshToday();
+
     QString m_origin;
     InPlaceRows<Rows> m_rows{*this, RepeatedIds::KeepAll};
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
+    QDate m_today;
+    QTimer m_midnight;
+    std::optional<qint64> m_me;
+    // Message id -> its day text before the change under way.
+    QHash<qint64, QString> m_dayTextsBefore;
 };

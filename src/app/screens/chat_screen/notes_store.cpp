@@ -1,10 +1,14 @@
 #include "screens/chat_screen/notes_store.h"
 
 void NotesStore::keep(qint64 ticketId, const QString& text) {
-    if (m_keeping) m_typed.insert(ticketId, text);
+    if (!m_keeping) return;
+    m_typed.insert(ticketId, text);
+    if (m_changed) m_changed();
 }
 
-void NotesStore::forget(qint64 ticketId) { m_typed.remove(ticketId); }
+void NotesStore::forget(qint64 ticketId) {
+    if (m_typed.remove(ticketId) && m_changed) m_changed();
+}
 
 std::optional<QString> NotesStore::kept(qint64 ticketId) const {
     const auto found = m_typed.constFind(ticketId);

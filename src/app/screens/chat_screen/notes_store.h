@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class NotesStore {
@@ -29,6 +30,11 @@ public:
     void setKeeping(bool keeping) { m_keeping = keeping; }
     void clear();
 
+    // Every text typed and not saved, by ticket (what DraftStore writes to disk).
+    [[nodiscard]] const QHash<qint64, QString>& allKept() const { return m_typed; }
+    // Called after each change of the texts kept.
+    void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
+
 private:
     struct Saved {
         QString recordBefore;
@@ -37,4 +43,5 @@ private:
     QHash<qint64, QString> m_typed;
     QHash<qint64, Saved> m_saved;
     bool m_keeping = true;
+    std::function<void()> m_changed;
 };

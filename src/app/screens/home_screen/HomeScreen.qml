@@ -110,9 +110,19 @@ Item {
             }
         }
 
+        FreshnessLine {
+            id: freshnessLine
+            objectName: "freshnessLine"
+            anchors.top: topBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: implicitHeight
+            freshness: homeState.freshness
+        }
+
         Item {
             id: body
-            anchors.top: topBar.bottom
+            anchors.top: freshnessLine.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

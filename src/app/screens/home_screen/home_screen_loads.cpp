@@ -40,6 +40,8 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
     std::optional<QString> statsFailure = co_await failureOf(std::move(statsRequest), statsAnswer);
     if (!failure) failure = std::move(statsFailure);
     if (!self) co_return;
+    noteAnswer(!failure);
+    if (!self) co_return;
     Q_EMIT loadAnswered(mine);
 
     // The counters as answered, or none when the ones applied still hold.

@@ -4,6 +4,7 @@
 #include "detached_task.h"
 #include "dialogs.h"
 #include "failure_text.h"
+#include "server_freshness.h"
 #include "ticket_status.h"
 #include "ticket_watch.h"
 
@@ -18,13 +19,23 @@ HomeScreenState::HomeScreenState(QObject* parent)
 }
 
 HomeScreenState::HomeScreenState(AuthState& auth, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), m_auth(auth), m_dialogs(dialogs), m_shown(m_model) {
+    : QObject(parent), m_auth(auth), m_dialogs(dialogs),
+      m_freshness(ServerFreshness::instance()), m_shown(m_model) {
     m_pollTimer.setInterval(kPollMs);
     m_ageTimer.setInterval(kAgeRefreshMs);
     // Each tick starts a silent load whether or not another one is running.
     connect(&m_pollTimer, &QTimer::timeout, this, [this] { startLoad(true); });
     connect(&m_ageTimer, &QTimer::timeout, &m_model, &TicketListModel::refreshAges);
     connect(&m_shown, &TicketFilterModel::countChanged, this, &HomeScreenState::noteListArea);
+    // The server is back (for this list or another): the list catches up now, at its rhythm.
+    if (m_freshness)
+        connect(m_freshness, &ServerFreshness::returned, this, [this] {
+            // This list's own answer brought the connection back: it is being applied now.
+            if (m_answering || !m_pollTimer.isActive()) return;
+            m_backoff.answered();
+            m_pollTimer.start(m_usualPollMs);
+            startLoad(true);
+        });
 }
 
 HomeScreenState::~HomeScreenState() = default;
@@ -44,8 +55,26 @@ void HomeScreenState::start() {
 }
 
 void HomeScreenState::setIntervals(int pollMs, int ageRefreshMs) {
-    m_pollTimer.setInterval(pollMs);
+    m_usualPollMs = pollMs;
+    m_pollTimer.setInterval(m_backoff.intervalMs(pollMs));
     m_ageTimer.setInterval(ageRefreshMs);
+}
+
+void HomeScreenState::noteAnswer(bool good) {
+    if (good)
+        m_backoff.answered();
+    else
+        m_backoff.failed();
+    // Changing the period restarts the timer: only when it changes.
+    if (const int interval = m_backoff.intervalMs(m_usualPollMs); interval != m_pollTimer.interval())
+        m_pollTimer.setInterval(interval);
+    if (!m_freshness) return;
+    m_answering = true;
+    if (good)
+        m_freshness->answered();
+    else
+        m_freshness->failed();
+    m_answering = false;
 }
 
 void HomeScreenState::setQuery(const QString& query) {

@@ -20,6 +20,7 @@
 // one in flight, and one more queued when something changed meanwhile.
 
 #include "records.h"
+#include "server_freshness.h"
 #include "ticket_filter_model.h"
 #include "ticket_list_model.h"
 
@@ -62,6 +63,8 @@ class HomeScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY
                    twoPaneChanged)
     Q_PROPERTY(bool twoPane READ twoPane NOTIFY twoPaneChanged)
+    // The program's freshness line (none in tests that do not give one).
+    Q_PROPERTY(ServerFreshness* freshness READ freshness CONSTANT)
 public:
     // What the list area shows, tested in this order.
     enum ListArea { ProgressArea, ErrorArea, TicketsArea, EmptyArea };
@@ -83,6 +86,9 @@ public:
     // Tests: other periods for the refresh timer and the ages.
     void setIntervals(int pollMs, int ageRefreshMs);
     [[nodiscard]] bool polling() const { return m_pollTimer.isActive(); }
+    // The refresh period now: the usual one, or longer while the server does not answer.
+    [[nodiscard]] int pollInterval() const { return m_pollTimer.interval(); }
+    [[nodiscard]] ServerFreshness* freshness() const { return m_freshness; }
 
     [[nodiscard]] const QString& status() const { return m_status; }
     [[nodiscard]] bool inQueue() const;
@@ -167,10 +173,16 @@ private:
     void setLoading(bool loading);
     void setLoadFailed(bool failed);
     void noteListArea();
+    // Every load's answer, good or failed, sets the refresh's pace and feeds the freshness line.
+    void noteAnswer(bool good);
 
     AuthState& m_auth;
     Dialogs& m_dialogs;
     QPointer<TicketWatch> m_watch;
+    QPointer<ServerFreshness> m_freshness;
+    PollBackoff m_backoff;
+    int m_usualPollMs = kPollMs;
+    bool m_answering = false;  // telling m_freshness of this list's own answer
 
     QString m_status = QStringLiteral("open");
     TicketListModel m_model;
