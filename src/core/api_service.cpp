@@ -34,13 +34,21 @@ QCoro::Task<HttpResponse> ApiService::send(QByteArray method, QString path,
 }
 
 QCoro::Task<HttpResponse> ApiService::getUnlessUnchanged(QString path, QByteArray validator) {
+    const QString session = m_token.value_or(QString());
+    // Another reader may have had this address's newest answer a moment ago: its ETag goes out
+    // instead of the caller's, and a 304 hands the caller that answer. When the caller already
+    // holds it, a plain 304 says so.
+    std::optional<HttpResponse> recent = m_recent.take(session, path, validator);
+    const QByteArray sent = recent ? recent->etag : validator;
     HttpRequest request{"GET", u(path), authHeaders(), {}, nullptr};
-    if (!validator.isEmpty()) request.headers.append({QByteArrayLiteral("If-None-Match"), validator});
+    if (!sent.isEmpty()) request.headers.append({QByteArrayLiteral("If-None-Match"), sent});
     HttpResponse response = co_await m_http.send(std::move(request));
-    if (validator.isEmpty())
+    if (sent.isEmpty())
         expect(response, {200});
     else
         expect(response, {200, 304});
+    if (response.notModified() && recent) co_return std::move(*recent);
+    if (response.status == 200) m_recent.keep(session, path, response);
     co_return response;
 }
 
@@ -122,5 +130,6 @@ QCoro::Task<AppUser> ApiService::me() {
 
 QCoro::Task<> ApiService::logout() {
     m_token.reset();
+    m_recent.clear();
     co_await m_tokens.remove();
 }

@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "http_response.h"
+#include "recent_answers.h"
 #include "records.h"
 #include "server_origin.h"
 
@@ -107,6 +108,8 @@ private:
     QCoro::Task<HttpResponse> send(QByteArray method, QString path,
                                    std::optional<QByteArray> jsonBody = std::nullopt);
     // A GET whose answer must be 200, or 304 when `validator` is not empty (see ticketsAnswer).
+    // The newest answer of each address is shared between its readers for a few seconds
+    // (RecentAnswers).
     QCoro::Task<HttpResponse> getUnlessUnchanged(QString path, QByteArray validator);
     // Throws err(response) unless its status is one of `accepted`.
     static void expect(const HttpResponse& response, std::initializer_list<int> accepted);
@@ -117,4 +120,5 @@ private:
     HttpClient& m_http;
     TokenStore& m_tokens;
     std::optional<QString> m_token;
+    RecentAnswers m_recent;
 };
