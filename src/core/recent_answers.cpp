@@ -35,3 +35,34 @@ void RecentAnswers::keep(const QString& session, const QString& path, const Http
     }
     m_answers.insert(path, Kept{session, answer, now});
 }
+
+std::optional<QFuture<SharedRead>> RecentAnswers::pending(const QString& session,
+                                                          const QString& path,
+                                                          const QByteArray& validator) const {
+    const auto found = m_onItsWay.constFind(path);
+    if (found == m_onItsWay.cend() || found->session != session || found->validator != validator)
+        return std::nullopt;
+    return found->request->future();
+}
+
+std::shared_ptr<QPromise<SharedRead>> RecentAnswers::start(const QString& session,
+                                                           const QString& path,
+                                                           const QByteArray& validator) {
+    auto request = std::make_shared<QPromise<SharedRead>>();
+    request->start();
+    // One request per address is shared; another one for it (other validator) goes alone.
+    if (!m_onItsWay.contains(path) && !session.isEmpty() && !validator.isEmpty())
+        m_onItsWay.insert(path, OnItsWay{session, validator, request});
+    return request;
+}
+
+void RecentAnswers::finish(const std::shared_ptr<QPromise<SharedRead>>& request, SharedRead read) {
+    request->addResult(std::move(read));
+    request->finish();
+}
+
+void RecentAnswers::forget(const QString& path,
+                           const std::shared_ptr<QPromise<SharedRead>>& request) {
+    const auto found = m_onItsWay.constFind(path);
+    if (found != m_onItsWay.cend() && found->request == request) m_onItsWay.erase(found);
+}

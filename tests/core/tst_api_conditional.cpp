@@ -153,6 +153,54 @@ private Q_SLOTS:
         if (seen == 200) QCOMPARE(answer.etag, status == 304 ? sent : QByteArray("\"v3\""));
     }
 
+    // The inbox and the watch poll at the same moment: the same request goes once.
+    void readersAtOnceShareOneRequest_data() {
+        QTest::addColumn<QByteArray>("secondValidator");
+        QTest::addColumn<int>("status");  // the server's answer to the first request
+        QTest::addColumn<int>("requests");
+        const QByteArray v1 = "\"v1\"";
+        QTest::newRow("the same validator: one request") << v1 << 200 << 1;
+        QTest::newRow("the same, unchanged: one request") << v1 << 304 << 1;
+        QTest::newRow("the same, refused: both fail") << v1 << 500 << 1;
+        QTest::newRow("another validator: its own request") << QByteArray("\"v0\"") << 200 << 2;
+        QTest::newRow("no validator: its own request") << QByteArray() << 200 << 2;
+        QTest::newRow("a change sent between: its own request") << v1 << 200 << 3;
+    }
+    void readersAtOnceShareOneRequest() {
+        QFETCH(QByteArray, secondValidator);
+        QFETCH(int, status);
+        QFETCH(int, requests);
+        ApiFixture f;
+        f.signIn(QStringLiteral("T0K"));
+        CannedReply reply = status == 304 ? CannedReply{304, {}, {}}
+                                          : CannedReply::json(status, status == 200 ? "[1]" : "{}");
+        reply.headers.append({QByteArray("ETag"), QByteArray("\"v2\"")});
+        f.server.enqueue(reply.heldBack());
+        const QByteArray v1 = "\"v1\"";
+        auto first = f.api->ticketsAnswer(QStringLiteral("open"), v1);
+        QVERIFY(QTest::qWaitFor([&] { return f.server.heldCount() == 1; }, 5000));
+        const bool changeBetween = requests == 3;
+        if (changeBetween) {
+            f.server.enqueue(CannedReply::json(204, {}));
+            waitOrThrow(f.api->acceptTicket(4));
+        }
+        f.server.enqueue(CannedReply::json(200, "[2]"));
+        auto second = f.api->ticketsAnswer(QStringLiteral("open"), secondValidator);
+        QTest::qWait(50);  // a second request, when there is one, reaches the server
+        f.server.releaseHeld();
+        if (status == 500) {
+            QCOMPARE(failureOf(std::move(first)), QStringLiteral("Exception: Erro 500"));
+            QCOMPARE(failureOf(std::move(second)), QStringLiteral("Exception: Erro 500"));
+        } else {
+            const HttpResponse one = waitOrThrow(std::move(first));
+            const HttpResponse two = waitOrThrow(std::move(second));
+            QCOMPARE(one.status, status);
+            QCOMPARE(two.body, requests == 1 ? one.body : QByteArray("[2]"));
+            if (requests == 1) QCOMPARE(two.status, one.status);
+        }
+        QCOMPARE(f.server.requests().size(), requests);
+    }
+
     // Kept answers go after a few seconds: no megabytes held for long, nothing stale shared.
     void keptAnswersExpire() {
         auto now = std::chrono::steady_clock::time_point();
