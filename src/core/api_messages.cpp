@@ -68,6 +68,7 @@ QCoro::Task<Message> ApiService::uploadMedia(qint64 ticketId, QString filePath,
     request.headers.append({QByteArrayLiteral("Content-Type"), form.contentType()});
     request.headers.append(
         {QByteArrayLiteral("Content-Length"), QByteArray::number(device->size())});
+    m_recent.changeSent();
     const HttpResponse response = co_await m_http.send(std::move(request));
     expect(response, {200, 201});
     co_return messageOf(response);

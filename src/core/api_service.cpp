@@ -5,6 +5,9 @@
 #include "refusal_error.h"
 #include "token_store.h"
 
+#include <QCoroFuture>
+#include <QPointer>
+
 namespace {
 
 const QByteArray jsonType = QByteArrayLiteral("application/json");
@@ -25,6 +28,7 @@ ApiService::Headers ApiService::authHeaders() const {
 
 QCoro::Task<HttpResponse> ApiService::send(QByteArray method, QString path,
                                            std::optional<QByteArray> jsonBody) {
+    if (method != "GET") m_recent.changeSent();
     HttpRequest request{std::move(method), u(path), authHeaders(), {}, nullptr};
     if (jsonBody) {
         request.headers.append({QByteArrayLiteral("Content-Type"), jsonType});
@@ -34,14 +38,47 @@ QCoro::Task<HttpResponse> ApiService::send(QByteArray method, QString path,
 }
 
 QCoro::Task<HttpResponse> ApiService::getUnlessUnchanged(QString path, QByteArray validator) {
-    HttpRequest request{"GET", u(path), authHeaders(), {}, nullptr};
-    if (!validator.isEmpty()) request.headers.append({QByteArrayLiteral("If-None-Match"), validator});
-    HttpResponse response = co_await m_http.send(std::move(request));
-    if (validator.isEmpty())
-        expect(response, {200});
+    QPointer<ApiService> self(this);
+    const QString session = m_token.value_or(QString());
+    // Another reader may have had this address's newest answer a moment ago: its ETag goes out
+    // instead of the caller's, and a 304 hands the caller that answer. When the caller already
+    // holds it, a plain 304 says so.
+    std::optional<HttpResponse> recent = m_recent.take(session, path, validator);
+    const QByteArray sent = recent ? recent->etag : validator;
+    SharedRead read;
+    if (std::optional<QFuture<SharedRead>> pending = m_recent.pending(session, path, sent)) {
+        // The very same request is on its way for another reader: its outcome is this one's.
+        QFuture<SharedRead> joined = std::move(*pending);
+        co_await joined;
+        read = joined.result();
+    } else {
+        const std::shared_ptr<QPromise<SharedRead>> shared = m_recent.start(session, path, sent);
+        HttpRequest request{"GET", u(path), authHeaders(), {}, nullptr};
+        if (!sent.isEmpty())
+            request.headers.append({QByteArrayLiteral("If-None-Match"), sent});
+        co_await sendCaught(std::move(request), read);
+        RecentAnswers::finish(shared, read);
+        if (self) {
+            m_recent.forget(path, shared);
+            if (!read.error && read.response.status == 200)
+                m_recent.keep(session, path, read.response);
+        }
+    }
+    if (read.error) std::rethrow_exception(read.error);
+    if (sent.isEmpty())
+        expect(read.response, {200});
     else
-        expect(response, {200, 304});
-    co_return response;
+        expect(read.response, {200, 304});
+    if (read.response.notModified() && recent) co_return std::move(*recent);
+    co_return std::move(read.response);
+}
+
+QCoro::Task<> ApiService::sendCaught(HttpRequest request, SharedRead& read) {
+    try {
+        read.response = co_await m_http.send(std::move(request));
+    } catch (...) {
+        read.error = std::current_exception();
+    }
 }
 
 void ApiService::expect(const HttpResponse& response, std::initializer_list<int> accepted) {
@@ -122,5 +159,6 @@ QCoro::Task<AppUser> ApiService::me() {
 
 QCoro::Task<> ApiService::logout() {
     m_token.reset();
+    m_recent.clear();
     co_await m_tokens.remove();
 }

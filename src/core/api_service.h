@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "http_response.h"
+#include "recent_answers.h"
 #include "records.h"
 #include "server_origin.h"
 
@@ -25,6 +26,7 @@
 
 class HttpClient;
 class TokenStore;
+struct HttpRequest;
 
 class ApiService : public QObject {
     Q_OBJECT
@@ -107,7 +109,11 @@ private:
     QCoro::Task<HttpResponse> send(QByteArray method, QString path,
                                    std::optional<QByteArray> jsonBody = std::nullopt);
     // A GET whose answer must be 200, or 304 when `validator` is not empty (see ticketsAnswer).
+    // The newest answer of each address, and a request on its way, are shared between its
+    // readers (RecentAnswers).
     QCoro::Task<HttpResponse> getUnlessUnchanged(QString path, QByteArray validator);
+    // Sends; what fails is put in `read` instead of thrown.
+    QCoro::Task<> sendCaught(HttpRequest request, SharedRead& read);
     // Throws err(response) unless its status is one of `accepted`.
     static void expect(const HttpResponse& response, std::initializer_list<int> accepted);
     // A JSON body that must be one message object.
@@ -117,4 +123,5 @@ private:
     HttpClient& m_http;
     TokenStore& m_tokens;
     std::optional<QString> m_token;
+    RecentAnswers m_recent;
 };

@@ -1,8 +1,9 @@
 #include "http_client.h"
 
 #include "errors.h"
+#include "signal_or_gone.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -194,7 +195,14 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
     QElapsedTimer clock;
     clock.start();
 
-    co_await qCoro(reply.get()).waitForFinished();
+    if (!reply->isFinished()) {
+        SignalOrGone finished(reply.get(), &QNetworkReply::finished);
+        if (!co_await finished) {
+            // Deleted with its manager (the client is going): nothing of it may be touched.
+            (void)reply.release();
+            throw NetworkError(transportFailureText(QNetworkReply::UnknownNetworkError));
+        }
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();

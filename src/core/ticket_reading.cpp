@@ -1,24 +1,14 @@
 #include "ticket_reading.h"
 
 #include "api_service.h"
+#include "worker_task.h"
 
-#include <QCoroFuture>
 #include <QCryptographicHash>
-#include <QPromise>
-#include <QThreadPool>
-
-#include <exception>
-#include <memory>
 
 namespace {
 
 // Answers up to this size are read on the spot.
 constexpr qsizetype kReadOnTheSpot = 64 * 1024;
-
-struct ReadOutcome {
-    TicketsRead read;
-    std::exception_ptr error;
-};
 
 // Without `known`, the answer is read and no digest is made.
 TicketsRead readIfChanged(const HttpResponse& answer, const std::optional<QByteArray>& known) {
@@ -28,34 +18,13 @@ TicketsRead readIfChanged(const HttpResponse& answer, const std::optional<QByteA
     return read;
 }
 
-QFuture<ReadOutcome> readOnWorker(HttpResponse answer, std::optional<QByteArray> known) {
-    auto promise = std::make_shared<QPromise<ReadOutcome>>();
-    QFuture<ReadOutcome> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, answer = std::move(answer), known = std::move(known)] {
-            ReadOutcome outcome;
-            try {
-                outcome.read = readIfChanged(answer, known);
-            } catch (...) {
-                outcome.error = std::current_exception();
-            }
-            promise->addResult(std::move(outcome));
-            promise->finish();
-        });
-    return future;
-}
-
 QCoro::Task<TicketsRead> read(HttpResponse answer, std::optional<QByteArray> known) {
     if (answer.body.size() <= kReadOnTheSpot) co_return readIfChanged(answer, known);
-    QFuture<ReadOutcome> future = readOnWorker(std::move(answer), std::move(known));
-    ReadOutcome awaited = co_await future;
-    // The future's store keeps its own reference to the records until its watcher goes, later,
-    // on this thread; taken out of it, they are freed wherever their last holder lets them go.
-    awaited = {};
-    ReadOutcome outcome = future.takeResult();
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    co_return std::move(outcome.read);
+    auto work = [answer = std::move(answer), known = std::move(known)] {
+        return readIfChanged(answer, known);
+    };
+    QCoro::Task<TicketsRead> reading = onWorker(std::move(work));
+    co_return co_await std::move(reading);
 }
 
 }  // namespace

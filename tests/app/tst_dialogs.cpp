@@ -9,6 +9,21 @@
 #include <QTest>
 #include <QUrl>
 
+namespace {
+
+// Asks for a confirmation and notes that the wait ended, and its answer.
+QCoro::Task<> confirmAndNote(Dialogs& dialogs, bool& ended, bool& confirmed) {
+    QString title = QStringLiteral("Sair");
+    QString message = QStringLiteral("Sair agora?");
+    QString confirmText = QStringLiteral("Sair");
+    QString cancelText = QStringLiteral("Cancelar");
+    confirmed = co_await dialogs.confirm(std::move(title), std::move(message),
+                                         std::move(confirmText), std::move(cancelText), false);
+    ended = true;
+}
+
+}  // namespace
+
 class TestDialogs : public QObject {
     Q_OBJECT
 
@@ -125,6 +140,20 @@ private Q_SLOTS:
         QCOMPARE(waitOrThrow(m_dialogs->choose(QStringLiteral("T"), {}, {QStringLiteral("A")})), -1);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("ConfirmDialog")));
         QCOMPARE(waitOrThrow(m_dialogs->confirm({}, {}, {}, {})), false);
+    }
+
+    // A dialog still open when Dialogs goes (the program closing) ends its wait as dismissed:
+    // a wait that never ended would keep the caller's coroutine allocated for good.
+    void openDialogEndsWhenDialogsGoes() {
+        m_dialogs->setPresenter([this](const DialogRequest& request) { m_requests << request; });
+        bool ended = false;
+        bool confirmed = true;
+        QCoro::Task<> asking = confirmAndNote(*m_dialogs, ended, confirmed);
+        QCOMPARE(m_requests.size(), 1);
+        QVERIFY(!ended);
+        m_dialogs.reset();
+        QVERIFY(ended);
+        QCOMPARE(confirmed, false);
     }
 
     void finishingAnUnknownRequestIsHarmless() {

@@ -20,6 +20,12 @@ QString quickAnchorWarning() {
     return QCoreApplication::translate("QQuickAnchors", "Cannot anchor item to self.");
 }
 
+// The test's QCoreApplication. Not qApp: with Qt Widgets in the build, qApp casts the instance to a
+// QApplication, which this guiless test does not have.
+QCoreApplication& app() {
+    return *QCoreApplication::instance();
+}
+
 }  // namespace
 
 class TestTranslations : public QObject {
@@ -27,7 +33,7 @@ class TestTranslations : public QObject {
 private Q_SLOTS:
     void init() { QVERIFY(cancelButton() == QLatin1String("Cancel")); }
     void cleanup() {
-        for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        for (QTranslator* translator : app().findChildren<QTranslator*>()) {
             QCoreApplication::removeTranslator(translator);
             delete translator;
         }
@@ -46,7 +52,7 @@ private Q_SLOTS:
             QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm");
         QVERIFY2(QFile::exists(qtbase),
                  qPrintable(qtbase + " is missing: ./run setup installs qt6-translations-l10n"));
-        QVERIFY(installTranslations(*qApp));
+        QVERIFY(installTranslations(app()));
         QCOMPARE(cancelButton(), QStringLiteral("Cancelar"));
         QCOMPARE(quickAnchorWarning(), QStringLiteral("Não pode ancorar item para si mesmo."));
     }
@@ -58,17 +64,17 @@ private Q_SLOTS:
         const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         QVERIFY(QFile::copy(qtFolder + QStringLiteral("/qtbase_pt_BR.qm"),
                             deployed.filePath(QStringLiteral("qt_pt_BR.qm"))));
-        QVERIFY(installTranslations(*qApp, {empty.path(), deployed.path()}));
+        QVERIFY(installTranslations(app(), {empty.path(), deployed.path()}));
         QCOMPARE(cancelButton(), QStringLiteral("Cancelar"));
         QCOMPARE(quickAnchorWarning(), QStringLiteral("Cannot anchor item to self."));
     }
 
     void nothingFoundKeepsQtTexts() {
         QTemporaryDir empty;
-        QVERIFY(!installTranslations(*qApp, {empty.path(), empty.filePath("missing")}));
-        QVERIFY(!installTranslations(*qApp, {}));
+        QVERIFY(!installTranslations(app(), {empty.path(), empty.filePath("missing")}));
+        QVERIFY(!installTranslations(app(), {}));
         QCOMPARE(cancelButton(), QStringLiteral("Cancel"));
-        QVERIFY(qApp->findChildren<QTranslator*>().isEmpty());
+        QVERIFY(app().findChildren<QTranslator*>().isEmpty());
     }
 };
 

@@ -4,7 +4,7 @@
 // - the private memory of the app with the inbox and the 5,000-message conversation open,
 //   beside a bare Qt Quick window's (both measured the same way, from /proc);
 // - the processor time the app takes while nobody touches it, as a share of one core: with the
-//   conversation shown, and with the window minimised (polls go on).
+//   conversation shown, with the window minimised and with it hidden in the tray (polls go on).
 // Prints figures only; never fails on a time. IDLE_SECONDS shortens the idle windows (60 s).
 // The bench process holds the app as a test fixture does; its few extra pages are counted.
 
@@ -150,7 +150,16 @@ int main(int argc, char** argv) {
     std::printf("idle, conversation shown, polls running: %.2f %% of one core over %d s\n",
                 idleShare(seconds), seconds);
     window->showMinimized();
-    std::printf("idle, window minimised, polls running: %.2f %% of one core over %d s\n",
+    // Without a window manager (a bare Xvfb) the window is never iconified and keeps drawing:
+    // the figure is then named for what it measured.
+    QTest::qWait(500);
+    const bool minimised = !window->isExposed();
+    std::printf("idle, window minimised%s, polls running: %.2f %% of one core over %d s\n",
+                minimised ? "" : " (no window manager: still drawn)", idleShare(seconds),
+                seconds);
+    // Kept in the tray: the window is hidden, as closing it with the tray on does.
+    window->hide();
+    std::printf("idle, window hidden in the tray, polls running: %.2f %% of one core over %d s\n",
                 idleShare(seconds), seconds);
     std::fflush(stdout);
     return 0;

@@ -24,6 +24,16 @@ QString networkErrorOf(HttpClient& http, HttpRequest request) {
     return QStringLiteral("<no NetworkError>");
 }
 
+// Sends the request and notes how it ended: the NetworkError's text, or none.
+QCoro::Task<> sendAndNote(HttpClient& http, HttpRequest request, bool& ended, QString& failure) {
+    try {
+        co_await http.send(std::move(request));
+    } catch (const NetworkError& error) {
+        failure = error.textForm();
+    }
+    ended = true;
+}
+
 }  // namespace
 
 class TestHttpClient : public QObject {
@@ -99,6 +109,22 @@ private Q_SLOTS:
         const QString text = networkErrorOf(http, get(server.origin() + "/api/x"));
         QCOMPARE(text, QStringLiteral("O servidor não respondeu a tempo."));
         qInfo("timed out after %lld ms", clock.elapsed());
+    }
+
+    // A request on its way when the client goes (the program closing) fails at once: a wait
+    // that never ended would keep its coroutine, and every caller's, allocated for good.
+    void requestOnItsWayEndsWhenTheClientGoes() {
+        ScriptedServer server;
+        server.enqueue(CannedReply::withMode(CannedReply::Mode::Hang));
+        auto http = std::make_unique<HttpClient>();
+        bool ended = false;
+        QString failure;
+        QCoro::Task<> sending = sendAndNote(*http, get(server.origin() + "/api/x"), ended, failure);
+        QTRY_COMPARE(server.requests().size(), 1);
+        QVERIFY(!ended);
+        http.reset();
+        QVERIFY(ended);
+        QCOMPARE(failure, QStringLiteral("A conexão com o servidor foi interrompida."));
     }
 
     // An upload that the server stops reading counts as inactivity too.

@@ -6,16 +6,33 @@
 #include "desktop_notifier.h"
 #include "detached_task.h"
 #include "failure_text.h"
+#include "message_list_reader.h"
 #include "preferences.h"
 #include "seen_tickets.h"
 #include "screens/home_screen/ticket_list_model.h"
 #include "ticket_reading.h"
+#include "worker_task.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 
 Q_LOGGING_CATEGORY(lcWatch, "kovalinth.watch", QtWarningMsg)
+
+namespace {
+
+// Oldest first; the newest message that is not a note of the system decides.
+std::optional<NewestMessage> newestMessageIn(const HttpResponse& answer) {
+    const QList<Message> messages = readMessageList(answer);
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (it->isSystem()) continue;
+        return NewestMessage{it->id, it->type == QLatin1String("received"),
+                             it->body.value_or(QString())};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 TicketWatch::TicketWatch(ApiService& api, Preferences& preferences, DesktopNotifier& notifier,
                          QString storeRoot, QObject* parent)
@@ -198,20 +215,20 @@ QCoro::Task<bool> TicketWatch::fetchList(QString status, ListState& list) {
 }
 
 QCoro::Task<std::optional<NewestMessage>> TicketWatch::readNewest(qint64 ticketId) {
-    QList<Message> messages;
-    QCoro::Task<QList<Message>> request = m_api.messages(ticketId);
-    std::optional<QString> failure = co_await failureOf(std::move(request), messages);
-    if (failure) {
-        qCDebug(lcWatch) << "messages of a watched ticket not read:" << *failure;
-        co_return std::nullopt;
+    // Conditional like the conversation's own reads: when the conversation has just read this
+    // ticket, its answer is shared instead of downloaded again (see ApiService).
+    HttpResponse answer;
+    QCoro::Task<HttpResponse> request = m_api.messagesAnswer(ticketId, QByteArray());
+    std::optional<QString> failure = co_await failureOf(std::move(request), answer);
+    std::optional<NewestMessage> newest;
+    if (!failure) {
+        // A long conversation is megabytes of JSON: read away from the interface.
+        auto work = [answer = std::move(answer)] { return newestMessageIn(answer); };
+        QCoro::Task<std::optional<NewestMessage>> reading = onWorker(std::move(work));
+        failure = co_await failureOf(std::move(reading), newest);
     }
-    // Oldest first; the newest that is not a note of the system decides.
-    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
-        if (it->isSystem()) continue;
-        co_return NewestMessage{it->id, it->type == QLatin1String("received"),
-                                it->body.value_or(QString())};
-    }
-    co_return std::nullopt;
+    if (failure) qCDebug(lcWatch) << "messages of a watched ticket not read:" << *failure;
+    co_return newest;
 }
 
 QCoro::Task<> TicketWatch::poll() {

@@ -1,9 +1,9 @@
 #include "dialogs.h"
 
 #include "errors.h"
+#include "signal_or_gone.h"
 
 #include <QAbstractItemModel>
-#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QJSValue>
 #include <QMetaEnum>
@@ -207,7 +207,11 @@ QCoro::Task<QVariant> Dialogs::present(DialogRequest request) {
     }
 
     QPointer<PendingDialog> guard(pending);
-    if (!pending->done) co_await qCoro(pending, &PendingDialog::finished);
+    if (!pending->done) {
+        // Also ends when the dialog goes unanswered with this object (the program closing).
+        SignalOrGone finished(pending, &PendingDialog::finished);
+        co_await finished;
+    }
     QVariant result;
     if (guard) {
         result = guard->result;
