@@ -85,6 +85,9 @@ echo
 echo "== The conversation: 10,000 messages with photos, offscreen"
 "$bench/bench_chat"
 echo
+echo "== The composer's spelling check: a 2,000-character draft"
+QT_QPA_PLATFORM=offscreen "$bench/bench_spelling"
+echo
 echo "== At rest: 1,000 tickets and a 5,000-message conversation open, the clientele on"
 if [ -n "$display" ]; then
   DISPLAY=$display QT_QPA_PLATFORM=xcb "$bench/bench_idle"

@@ -45,6 +45,9 @@ public:
     // Whether closing the window keeps the program running in the tray. Off until chosen.
     [[nodiscard]] bool keepInTray() { return flag(kKeepInTrayKey).value_or(false); }
     void setKeepInTray(bool value) { setFlag(kKeepInTrayKey, value); }
+    // Misspelt words underlined in the composer.
+    [[nodiscard]] bool spellCheck() { return flag(kSpellCheckKey).value_or(true); }
+    void setSpellCheck(bool value) { setFlag(kSpellCheckKey, value); }
 
     static inline const QString kThemeKey = QStringLiteral("app-theme");
     static inline const QString kStartWithSystemKey = QStringLiteral("startup_with_windows");
@@ -52,6 +55,7 @@ public:
     static inline const QString kPlaySoundKey = QStringLiteral("notification_sound");
     static inline const QString kShowMessageTextKey = QStringLiteral("notification_text");
     static inline const QString kKeepInTrayKey = QStringLiteral("keep_in_tray");
+    static inline const QString kSpellCheckKey = QStringLiteral("spell_check");
 
     // Set when a corrupt file was set aside at load: where it went. Empty otherwise.
     [[nodiscard]] const QString& setAsidePath() const { return m_file.setAsidePath(); }

@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "app_theme.h"
+#include "quick_replies/quick_reply_book.h"
 #include "scripted_server.h"
 #include "wait_for.h"
 
@@ -153,13 +154,20 @@ private Q_SLOTS:
 
     void tabReachesEveryControlInOrder() {
         QTRY_VERIFY(find("backButton")->hasActiveFocus());
-        const char* order[] = {"startupSwitch", "themeRow_dark", "themeRow_light", "themeRow_hc",
-                               "notificationsSwitch", "soundSwitch", "messageTextSwitch",
-                               "backButton"};
-        for (const char* name : order) {
+        // Each quick reply's row has its buttons (none here: nobody is signed in).
+        QStringList order{"startupSwitch", "themeRow_dark", "themeRow_light", "themeRow_hc",
+                          "notificationsSwitch", "soundSwitch", "messageTextSwitch",
+                          "spellCheckSwitch"};
+        for (int i = 0; i < m_app->context().quickReplies().count(); ++i)
+            order << "editQuickReply" << "deleteQuickReply";
+        order << "addQuickReply" << "importQuickReplies" << "exportQuickReplies" << "backButton";
+        for (const QString& name : order) {
             QTest::keyClick(m_window, Qt::Key_Tab);
-            QVERIFY2(find(name)->hasActiveFocus(), name);
-            QVERIFY2(find(name)->property("visualFocus").toBool(), name);
+            QQuickItem* focused = m_window->activeFocusItem();
+            QVERIFY2(focused && focused->objectName() == name,
+                     qPrintable(name + QStringLiteral(" expected, focus on ") +
+                                (focused ? focused->objectName() : QStringLiteral("nothing"))));
+            QVERIFY2(focused->property("visualFocus").toBool(), qPrintable(name));
         }
     }
 

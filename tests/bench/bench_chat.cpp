@@ -5,7 +5,8 @@
 // - the GUI thread's CPU time (CLOCK_THREAD_CPUTIME_ID) of a refresh that changes nothing and
 //   of one that appends one message (until the list is updated, and until its frame is drawn);
 // - the private memory (smaps_rollup) added to the app with the inbox shown, once the visible
-//   pictures are decoded.
+//   pictures are decoded;
+// - the find bar's cost per letter over the whole conversation.
 // Medians of several refreshes. Prints figures only; never fails on a time.
 
 #include "api_service.h"
@@ -234,6 +235,33 @@ int main(int argc, char** argv) {
         appendFrame.push_back(f);
     }
 
+    // The find bar over the whole conversation, letter by letter (GUI CPU until the matches are
+    // found and the rows signalled): the first letter folds every text once; each later one,
+    // typed or erased, only compares.
+    ConversationFind* find = state->find();
+    find->open();
+    const QString typed = QStringLiteral("mensagem");
+    double firstLetterMs = 0;
+    std::vector<double> letters;
+    int matches = 0;
+    const auto key = [&](const QString& query) {
+        const double start = threadCpuMs();
+        find->setQuery(query);
+        const double spent = threadCpuMs() - start;
+        spinFor(30);
+        return spent;
+    };
+    for (int n = 1; n <= typed.size(); ++n) {
+        const double spent = key(typed.left(n));
+        if (n == 1)
+            firstLetterMs = spent;
+        else
+            letters.push_back(spent);
+        matches = std::max(matches, find->count());
+    }
+    for (int n = int(typed.size()) - 1; n >= 1; --n) letters.push_back(key(typed.left(n)));
+    find->close();
+
     std::printf("Conversation of %d messages (one in ten a 1-4 MP photo), offscreen, %s\n",
                 kMessages, window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
                                ? "software renderer" : "hardware renderer");
@@ -248,6 +276,11 @@ int main(int argc, char** argv) {
                 median(appendFrame));
     std::printf("  private memory over the inbox, pictures decoded     %8.1f MB  (%.1f -> %.1f MB)\n",
                 chatMb - baselineMb, baselineMb, chatMb);
+    std::printf("  find, first letter (folds every text; GUI CPU)      %8.3f ms\n", firstLetterMs);
+    std::printf("  find, each later letter typed or erased (median)    %8.3f ms  (max %.3f ms; "
+                "up to %d matches of \"%s\")\n",
+                median(letters), letters.empty() ? -1.0 : *std::max_element(letters.begin(), letters.end()),
+                matches, qPrintable(typed));
     delete screen;
     stop();
     return 0;

@@ -3,8 +3,10 @@
 // ticket with the view-only notice, the composer in reply and in edit mode with an attachment,
 // the action sheet of an own and of a received message, the image preview, the questions of the
 // message and ticket actions (delete, forward picker, finish, return to the queue, transfer,
-// reject), the ticket's "Ações" menu and the details sheet. Every question is dismissed, so
-// nothing changes on the server. The window holds the conversation alone, as a page.
+// reject), the ticket's "Ações" menu and the details sheet; the quick-reply list, the emoji
+// panel, a misspelt word's menu, the find bar, the keyboard sheet and the settings' quick
+// replies. Every question is dismissed, so nothing changes on the server. The window holds the
+// conversation alone, as a page.
 //
 // With "days" after the theme, against a server seeded with a long conversation (--messages),
 // only the day chips instead: a chip between two days, and the chip kept at the top while
@@ -35,6 +37,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -249,6 +252,43 @@ int main(int argc, char** argv) {
     spinFor(800);
     shot(QStringLiteral("dialog-transfer"));
     closePopup(QStringLiteral("TransferDialog"));
+    // The attendant's tools over the composer and in the header.
+    {
+        auto* field = screen->findChild<QQuickItem*>(QStringLiteral("messageField"));
+        auto* composer = screen->findChild<QQuickItem*>(QStringLiteral("composer"));
+        field->forceActiveFocus();
+        state->composer()->setText(QStringLiteral("/"));
+        shot(QStringLiteral("quick-replies"));
+        state->quickReplies()->close();
+        state->composer()->setText(QStringLiteral("Obrigado pelo contato "));
+        QMetaObject::invokeMethod(composer, "openEmoji");
+        shot(QStringLiteral("emoji-panel"));
+        closePopup(QStringLiteral("EmojiPanel"));
+        // A misspelt word underlined, and its menu.
+        state->composer()->setText(QStringLiteral("Eu nao recebi a encomeda ainda"));
+        spinFor(300);
+        QMetaObject::invokeMethod(composer, "openSpellMenu", Q_ARG(QVariant, 19));
+        shot(QStringLiteral("spelling-menu"));
+        QMetaObject::invokeMethod(screen->findChild<QObject*>(QStringLiteral("spellMenu")), "close");
+        state->composer()->setText(QString());
+        // The find bar on a word of the first received text.
+        const QString word = received >= 0 ? messages[received].body->section(QLatin1Char(' '), 0, 0)
+                                           : QStringLiteral("a");
+        state->find()->open();
+        state->find()->setQuery(word);
+        shot(QStringLiteral("find-bar"));
+        state->find()->close();
+    }
+    {
+        QQmlComponent sheetComponent(&engine);
+        sheetComponent.setData("import Kovalinth\nShortcutSheet {}", QUrl(QStringLiteral("qrc:/shots/Sheet.qml")));
+        std::unique_ptr<QObject> sheet(sheetComponent.createWithInitialProperties(
+            {{QStringLiteral("parent"), QVariant::fromValue(window->contentItem())}}));
+        QMetaObject::invokeMethod(sheet.get(), "open");
+        shot(QStringLiteral("shortcut-sheet"));
+        QMetaObject::invokeMethod(sheet.get(), "close");
+        spinFor(400);
+    }
     state->notes()->setObservations(QStringLiteral("Cliente prefere contato pela manhã.\nEnviar a proposta revisada."));
     state->notes()->show();
     shot(QStringLiteral("details-sheet"));
@@ -260,6 +300,27 @@ int main(int argc, char** argv) {
         spinFor(2000);
         shot(QStringLiteral("image-preview"));
         closePopup(QStringLiteral("ImagePreview"));
+    }
+
+    // The settings' quick replies, the form open on a new one.
+    {
+        QQmlComponent settingsComponent(&engine);
+        settingsComponent.setData("import Kovalinth\nSettingsScreen {}", QUrl(QStringLiteral("qrc:/shots/Settings.qml")));
+        std::unique_ptr<QQuickItem> settings(qobject_cast<QQuickItem*>(settingsComponent.create()));
+        settings->setParentItem(stack);
+        settings->setSize(stack->size());
+        settings->setZ(10);
+        spinFor(1500);
+        auto* section = settings->findChild<QQuickItem*>(QStringLiteral("quickReplySection"));
+        QMetaObject::invokeMethod(section, "edit", Q_ARG(QVariant, -1), Q_ARG(QVariant, QStringLiteral("frete")),
+                                  Q_ARG(QVariant, QStringLiteral("{saudacao}, {nome}! O frete é grátis acima de R$ 200.")));
+        // The section's heading at the top of the page.
+        // column, the Flickable's content item, the Flickable
+        auto* scroller = section->parentItem()->parentItem()->parentItem();
+        const qreal top = section->mapToItem(section->parentItem(), QPointF(0, 0)).y() - 48;
+        const qreal most = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::max(0.0, std::min(top, most)));
+        shot(QStringLiteral("settings-quick-replies"));
     }
 
     delete screen;

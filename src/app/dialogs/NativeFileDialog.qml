@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Dialogs
 import Kovalinth
 
-// The operating system's open-file dialog for Dialogs.pickFile: answers the chosen file's URL,
-// or nothing when cancelled, then goes away.
+// The operating system's file dialog for Dialogs.pickFile (open) and Dialogs.pickSaveFile
+// (the option "save"): answers the chosen file's URL, or nothing when cancelled, then goes away.
 FileDialog {
     required property int requestId
     required property string titleText
@@ -20,7 +20,7 @@ FileDialog {
     }
 
     title: titleText
-    fileMode: FileDialog.OpenFile
+    fileMode: requestOptions.save ? FileDialog.SaveFile : FileDialog.OpenFile
     nameFilters: requestOptions.nameFilters ?? []
     onAccepted: report(selectedFile)
     onRejected: report(undefined)

@@ -78,6 +78,15 @@ QCoro::Task<QString> Dialogs::pickFile(QString title, QStringList nameFilters) {
     co_return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+QCoro::Task<QString> Dialogs::pickSaveFile(QString title, QStringList nameFilters) {
+    QVariantMap options{{QStringLiteral("nameFilters"), nameFilters},
+                        {QStringLiteral("save"), true}};
+    DialogRequest request{0, OpenFileDialog, std::move(title), {}, std::move(options)};
+    const QVariant result = co_await present(std::move(request));
+    const QUrl url = result.toUrl();
+    co_return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 QCoro::Task<ActionSheetChoice> Dialogs::showActionSheet(QStringList reactions,
                                                         QList<ActionSheetEntry> entries) {
     QVariantList entryMaps;
@@ -179,6 +188,7 @@ void Dialogs::setHostKinds(const QList<int>& kinds) {
 }
 
 void Dialogs::finish(int id, const QVariant& result) {
+    if (m_showing.remove(id) && m_showing.isEmpty()) Q_EMIT showingChanged();
     const QPointer<PendingDialog> pending = m_pending.take(id);
     if (!pending) return;
     pending->done = true;
@@ -194,6 +204,10 @@ QCoro::Task<QVariant> Dialogs::present(DialogRequest request) {
     request.id = m_nextId++;
     auto* pending = new PendingDialog(this);
     m_pending.insert(request.id, pending);
+    if (request.kind != SnackBar) {
+        m_showing.insert(request.id);
+        if (m_showing.size() == 1) Q_EMIT showingChanged();
+    }
 
     if (m_presenter) {
         m_presenter(request);

@@ -70,6 +70,9 @@ class Dialogs : public QObject, public ProgramInstance<Dialogs> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // A dialog that takes the keyboard is open (any kind but the snack bar): the window's
+    // shortcuts wait until it has closed.
+    Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
 public:
     enum Kind {
         ErrorDialog,     // the one error dialog; result: none
@@ -118,6 +121,9 @@ public:
     QCoro::Task<> showSnackBar(QString message, int durationMs = 4000);
     // The native open-file dialog; the chosen file's local path, or empty when cancelled.
     QCoro::Task<QString> pickFile(QString title, QStringList nameFilters);
+    // The native save-file dialog (the same kind, with the option "save"); the path to write,
+    // or empty when cancelled.
+    QCoro::Task<QString> pickSaveFile(QString title, QStringList nameFilters);
 
     // The bottom sheet of a message's actions: `reactions` (emoji texts) in a row above the
     // entries, in the order given. Resolves with what was chosen, or nothing when dismissed.
@@ -153,7 +159,10 @@ public:
     // QML calls this when the dialog with `id` has closed, however it was closed.
     Q_INVOKABLE void finish(int id, const QVariant& result = {});
 
+    [[nodiscard]] bool showing() const { return !m_showing.isEmpty(); }
+
 Q_SIGNALS:
+    void showingChanged();
     // For DialogHost: open the component of `kind`. `options` holds what only that kind uses.
     void requested(int id, int kind, const QString& title, const QString& message,
                    const QVariantMap& options);
@@ -165,6 +174,7 @@ private:
     int m_nextId = 1;
     QSet<int> m_hostKinds;
     QHash<int, QPointer<PendingDialog>> m_pending;
+    QSet<int> m_showing;  // ids of the open dialogs that take the keyboard
 };
 
 // One dialog asked for: what kind, its texts, and the options of that kind.

@@ -12,6 +12,9 @@
 #include "http_client.h"
 #include "keychain_token_store.h"
 #include "preferences.h"
+#include "quick_replies/quick_reply_book.h"
+#include "emoji/emoji_recents.h"
+#include "spelling/spelling.h"
 #include "startup_entry.h"
 #include "startup_reconcile.h"
 #include "system_theme.h"
@@ -66,6 +69,14 @@ AppContext::AppContext(const AppOptions& options)
     // the attendant's store; gone at sign-out.
     m_drafts = std::make_unique<DraftStore>(attendantRoot);
     m_drafts->follow(*m_auth);
+    // The attendant's saved answers, from the same store.
+    m_quickReplies = std::make_unique<QuickReplyBook>(attendantRoot);
+    m_quickReplies->follow(*m_auth);
+    m_emojiRecents = std::make_unique<EmojiRecents>(attendantRoot);
+    m_emojiRecents->follow(*m_auth);
+    // The composer's spelling check; the dictionary is read when a composer first needs it.
+    m_spelling = std::make_unique<Spelling>(m_preferences.get(), attendantRoot);
+    m_spelling->follow(*m_auth);
     // Unread marks and notifications, for as long as somebody is signed in.
     m_notifier = options.notifier ? options.notifier() : DesktopNotifier::createDefault();
     m_watch = std::make_unique<TicketWatch>(*m_api, *m_preferences, *m_notifier, attendantRoot);
@@ -78,6 +89,9 @@ AppContext::AppContext(const AppOptions& options)
     AppTheme::setInstance(m_theme.get());
     s_current = this;
     DraftStore::setInstance(m_drafts.get());
+    QuickReplyBook::setInstance(m_quickReplies.get());
+    EmojiRecents::setInstance(m_emojiRecents.get());
+    Spelling::setInstance(m_spelling.get());
     TicketWatch::setInstance(m_watch.get());
     ServerFreshness::setInstance(m_freshness.get());
 }
@@ -88,6 +102,9 @@ AppContext::~AppContext() {
     Dialogs::setInstance(nullptr);
     AppTheme::setInstance(nullptr);
     DraftStore::setInstance(nullptr);
+    QuickReplyBook::setInstance(nullptr);
+    EmojiRecents::setInstance(nullptr);
+    Spelling::setInstance(nullptr);
     TicketWatch::setInstance(nullptr);
     ServerFreshness::setInstance(nullptr);
 }

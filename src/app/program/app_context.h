@@ -19,9 +19,12 @@ class AuthState;
 class Dialogs;
 class DesktopNotifier;
 class DraftStore;
+class EmojiRecents;
 class HttpClient;
 class KeychainAccess;
 class Preferences;
+class QuickReplyBook;
+class Spelling;
 class StartupEntry;
 class ServerFreshness;
 class TicketWatch;
@@ -57,6 +60,7 @@ public:
     // The graph the program runs on; null before it is built and after it is gone.
     [[nodiscard]] static AppContext* current() { return s_current; }
     [[nodiscard]] DraftStore& drafts() { return *m_drafts; }
+    [[nodiscard]] QuickReplyBook& quickReplies() { return *m_quickReplies; }
     // The queue and open tickets watched for unread marks and notifications (unreadCount).
     [[nodiscard]] TicketWatch& watch() { return *m_watch; }
     [[nodiscard]] DesktopNotifier& notifier() { return *m_notifier; }
@@ -73,6 +77,9 @@ private:
 
     static inline AppContext* s_current = nullptr;
     std::unique_ptr<DraftStore> m_drafts;
+    std::unique_ptr<QuickReplyBook> m_quickReplies;
+    std::unique_ptr<EmojiRecents> m_emojiRecents;
+    std::unique_ptr<Spelling> m_spelling;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<TicketWatch> m_watch;
     std::unique_ptr<ServerFreshness> m_freshness;

@@ -1,18 +1,20 @@
 pragma ComponentBehavior: Bound
+import QtQml.Models
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kovalinth
 
-// The composer row: attach button, the message field (one line, growing to five, then
-// scrolling) and the send button with its progress ring. Enter starts a new line; Ctrl+Enter
+// The composer row: attach button, emoji button, the message field (one line, growing to five,
+// then scrolling) and the send button with its progress ring. Enter starts a new line; Ctrl+Enter
 // sends. Only an open ticket can be written to (`active`); while a send runs the buttons wait
 // but the field keeps taking text.
 Rectangle {
     id: bar
 
     required property ComposerState composer
+    required property QuickReplyPicker quickReplies
     required property bool active
 
     signal sendRequested()
@@ -23,6 +25,78 @@ Rectangle {
     function focusField() {
         // After the action sheet has closed and handed the focus back.
         Qt.callLater(() => field.forceActiveFocus())
+    }
+
+    // The emoji panel over the composer (its button, Ctrl+.).
+    function openEmoji() {
+        if (active)
+            emojiPanel.open()
+    }
+
+    // The spelling menu for the word at `position` of the field, when it is misspelt.
+    function openSpellMenu(position) {
+        const found = speller.wordAt(position)
+        if (!found.misspelt)
+            return
+        spellMenu.found = found
+        const at = field.positionToRectangle(found.end)
+        spellMenu.popup(field, at.x, at.y + at.height)
+    }
+    function replaceWord(found, replacement) {
+        field.remove(found.start, found.end)
+        field.insert(found.start, replacement)
+        field.forceActiveFocus()
+    }
+
+    Menu {
+        id: spellMenu
+        objectName: "spellMenu"
+        property var found: ({})
+
+        Instantiator {
+            model: spellMenu.found.suggestions ?? []
+            delegate: MenuItem {
+                required property string modelData
+                text: modelData
+                font.weight: Font.Medium
+                onTriggered: bar.replaceWord(spellMenu.found, modelData)
+            }
+            onObjectAdded: (index, object) => spellMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => spellMenu.removeItem(object)
+        }
+        MenuItem {
+            enabled: false
+            visible: (spellMenu.found.suggestions ?? []).length === 0
+            height: visible ? implicitHeight : 0
+            text: qsTr("Nenhuma sugestão")
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "addToDictionary"
+            text: qsTr("Adicionar ao dicionário")
+            onTriggered: Spelling.addWord(spellMenu.found.word)
+        }
+        MenuItem {
+            objectName: "spellingOff"
+            text: qsTr("Desativar verificação ortográfica")
+            onTriggered: Spelling.setEnabled(false)
+        }
+    }
+
+    // The quick reply at `row` (the current one when -1), filled: in place of the "/" command
+    // that opened the list, else at the cursor.
+    function takeQuickReply(row: int) {
+        const replaces = quickReplies.replacesText
+        const filled = quickReplies.take(row)
+        if (filled === "")
+            return
+        if (replaces) {
+            field.text = filled
+            field.cursorPosition = field.length
+        } else {
+            field.insert(field.cursorPosition, filled)
+        }
+        field.forceActiveFocus()
     }
 
     readonly property bool canAct: active && !composer.sending
@@ -47,6 +121,16 @@ Rectangle {
             iconName: "attach_file"
             tip: qsTr("Anexar arquivo ou foto")
             onClicked: bar.attachRequested()
+        }
+
+        IconButton {
+            id: emojiButton
+            objectName: "emojiButton"
+            Layout.alignment: Qt.AlignBottom
+            enabled: bar.active
+            iconName: "insert_emoticon"
+            tip: qsTr("Emojis")
+            onClicked: emojiPanel.opened ? emojiPanel.close() : bar.openEmoji()
         }
 
         Rectangle {
@@ -93,10 +177,43 @@ Rectangle {
                     background: null
                     Accessible.name: qsTr("Mensagem")
 
+                    SpellHighlighter {
+                        id: speller
+                        document: field.textDocument
+                    }
+                    // The misspelt word's menu: its suggestions, the dictionary, the check off.
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: eventPoint => bar.openSpellMenu(field.positionAt(eventPoint.position.x,
+                                                                                   eventPoint.position.y))
+                    }
+                    Keys.onMenuPressed: bar.openSpellMenu(field.cursorPosition)
+
                     Component.onCompleted: text = bar.composer.text
-                    onTextChanged: bar.composer.text = text
+                    onTextChanged: {
+                        bar.composer.text = text
+                        bar.quickReplies.followText(text)
+                    }
 
                     Keys.onPressed: event => {
+                        // The open quick-reply list takes the keys that move through it.
+                        if (bar.quickReplies.open && !(event.modifiers & Qt.ControlModifier)) {
+                            if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+                                bar.quickReplies.move(event.key === Qt.Key_Up ? -1 : 1)
+                                event.accepted = true
+                                return
+                            }
+                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                bar.takeQuickReply(-1)
+                                event.accepted = true
+                                return
+                            }
+                            if (event.key === Qt.Key_Escape) {
+                                bar.quickReplies.close()
+                                event.accepted = true
+                                return
+                            }
+                        }
                         if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                                 && (event.modifiers & Qt.ControlModifier)) {
                             event.accepted = true
@@ -107,6 +224,23 @@ Rectangle {
                         }
                     }
                 }
+            }
+
+            EmojiPanel {
+                id: emojiPanel
+                x: 0
+                y: -height - 8
+                // The emoji goes in at the cursor; the panel stays for another one.
+                onPicked: emoji => field.insert(field.cursorPosition, emoji)
+                onClosed: field.forceActiveFocus()
+            }
+
+            QuickReplyList {
+                picker: bar.quickReplies
+                x: 0
+                y: -height - 8
+                width: fieldBox.width
+                onTaken: row => bar.takeQuickReply(row)
             }
 
             Connections {

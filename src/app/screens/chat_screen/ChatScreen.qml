@@ -21,6 +21,15 @@ Rectangle {
 
     signal changed()
 
+    // The keyboard is somewhere in this conversation: Ctrl+F finds in it rather than in the
+    // inbox.
+    readonly property bool focusInside: {
+        for (let item = Window.activeFocusItem; item; item = item.parent)
+            if (item === screen)
+                return true
+        return false
+    }
+
     color: Theme.colors.surface
 
     ChatScreenState {
@@ -45,6 +54,13 @@ Rectangle {
     Connections {
         target: state.notes
         function onShowRequested() { detailsSheet.open() }
+    }
+    Connections {
+        target: state.find
+        function onCurrentMoved() {
+            if (state.find.currentRow >= 0)
+                messageList.positionViewAtIndex(state.find.currentRow, ListView.Center)
+        }
     }
 
     ColumnLayout {
@@ -87,6 +103,14 @@ Rectangle {
                 visible: state.open
                 workflow: state.workflow
             }
+        }
+
+        FindBar {
+            id: findBar
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            find: state.find
+            onDismissed: composer.focusField()
         }
 
         // Beside the inbox, the inbox's own line spans the window.
@@ -246,6 +270,7 @@ Rectangle {
             objectName: "composer"
             Layout.fillWidth: true
             composer: state.composer
+            quickReplies: state.quickReplies
             active: state.open
             onSendRequested: state.startSend()
             onAttachRequested: state.startPickAttachment()
@@ -283,9 +308,45 @@ Rectangle {
     }
 
     Shortcut {
-        sequence: "Escape"
-        // The sheet takes its own Escape.
+        sequence: KeyboardShortcuts.sequence("leaveMode")
+        // The sheet, the quick-reply list and the find bar take their own Escape.
         enabled: state.composer.mode !== ComposerState.Normal && !detailsSheet.visible
+                 && !state.quickReplies.open && !findBar.hasKeyboard
         onActivated: state.composer.leaveMode()
+    }
+    // Only the conversation in sight answers: beside the inbox it is hidden while a page is over
+    // it, and a page below the top one is hidden too.
+    // Beside the inbox only while the keyboard is in the conversation (the inbox's search has
+    // Ctrl+F otherwise); a page of its own always.
+    Shortcut {
+        sequence: KeyboardShortcuts.sequence("find")
+        enabled: screen.visible && !Dialogs.showing && (!screen.embedded || screen.focusInside)
+        onActivated: {
+            state.find.open()
+            findBar.focusField()
+        }
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.sequence("attach")
+        enabled: screen.visible && !Dialogs.showing && state.open && !state.composer.sending
+        onActivated: state.startPickAttachment()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.sequence("quickReplies")
+        enabled: screen.visible && !Dialogs.showing && state.open
+        onActivated: {
+            composer.focusField()
+            state.quickReplies.openAll()
+        }
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.sequence("emoji")
+        enabled: screen.visible && !Dialogs.showing && state.open
+        onActivated: composer.openEmoji()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.sequence("details")
+        enabled: screen.visible && !Dialogs.showing
+        onActivated: state.notes.show()
     }
 }

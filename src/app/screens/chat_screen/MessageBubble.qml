@@ -16,6 +16,8 @@ Item {
     required property int form
     required property bool sent
     required property string body
+    // The text with the find bar's matches marked (rich text); "" without any.
+    required property string markedBody
     required property bool showText
     required property int mediaKind
     required property string mediaUrl
@@ -271,8 +273,8 @@ Item {
                         visible: row.showText
                         width: column.width
                         height: row.showText ? implicitHeight : 0
-                        text: row.showText ? row.body : ""
-                        textFormat: Text.PlainText
+                        text: !row.showText ? "" : row.markedBody !== "" ? row.markedBody : row.body
+                        textFormat: row.markedBody !== "" ? Text.RichText : Text.PlainText
                         wrapMode: Text.Wrap
                         color: speech.ink
                         font.pixelSize: 15

@@ -3,6 +3,7 @@
 #include "auth_state.h"
 #include "detached_task.h"
 #include "dialogs.h"
+#include "quick_replies/quick_reply_book.h"
 #include "screens/chat_screen/draft_store.h"
 #include "text_helpers.h"
 #include "ticket_status.h"
@@ -16,7 +17,8 @@ ChatScreenState::ChatScreenState(AuthState& auth, Dialogs& dialogs, DraftStore& 
                                  QObject* parent)
     : QObject(parent), m_auth(auth), m_dialogs(dialogs), m_drafts(&drafts),
       m_messages(auth.api().origin().text()), m_notes(*this, auth, dialogs, m_drafts),
-      m_workflow(*this, auth, dialogs) {
+      m_workflow(*this, auth, dialogs),
+      m_quickReplies(QuickReplyBook::instance(), [this] { return replyContext(); }) {
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this,
             [this] { startDetached(loadMessages(true), lcChat(), "refreshing the messages"); });
@@ -29,6 +31,15 @@ ChatScreenState::ChatScreenState(AuthState& auth, Dialogs& dialogs, DraftStore& 
             m_timer.start(kRefreshMs);
             startDetached(loadMessages(true), lcChat(), "catching up with the messages");
         });
+}
+
+ReplyContext ChatScreenState::replyContext() const {
+    ReplyContext context;
+    if (m_ticket.contact)
+        context.contactName = m_ticket.contact->name;
+    context.protocol = m_ticket.protocol.value_or(QString::number(m_ticket.id));
+    if (m_auth.user()) context.attendant = m_auth.user()->name;
+    return context;
 }
 
 ChatScreenState::~ChatScreenState() {

@@ -22,11 +22,13 @@
 // QML, without waiting, is `start` + that name (`startSend()`), through startDetached().
 
 #include "screens/chat_screen/composer_state.h"
+#include "screens/chat_screen/conversation_find.h"
 #include "screens/chat_screen/message_list_model.h"
 #include "screens/chat_screen/parked_coroutines.h"
 #include "screens/chat_screen/ticket_notes.h"
 #include "screens/chat_screen/ticket_scope.h"
 #include "screens/chat_screen/ticket_workflow.h"
+#include "quick_replies/quick_reply_picker.h"
 #include "freshness.h"
 #include "message_list_reader.h"
 #include "records.h"
@@ -65,6 +67,8 @@ class ChatScreenState : public QObject {
     Q_PROPERTY(ComposerState* composer READ composer CONSTANT)
     Q_PROPERTY(TicketNotes* notes READ notes CONSTANT)
     Q_PROPERTY(TicketWorkflow* workflow READ workflow CONSTANT)
+    Q_PROPERTY(QuickReplyPicker* quickReplies READ quickReplies CONSTANT)
+    Q_PROPERTY(ConversationFind* find READ find CONSTANT)
     Q_PROPERTY(qreal distanceFromEnd READ distanceFromEnd WRITE setDistanceFromEnd NOTIFY
                    distanceFromEndChanged)
     // In the inbox's side pane (true) or a page of its own: a page closes itself after a
@@ -109,6 +113,10 @@ public:
     [[nodiscard]] MessageListModel* messages() { return &m_messages; }
     [[nodiscard]] ComposerState* composer() { return &m_composer; }
     [[nodiscard]] TicketNotes* notes() { return &m_notes; }
+    // The quick replies over the composer, filled for this ticket and the signed-in attendant.
+    [[nodiscard]] QuickReplyPicker* quickReplies() { return &m_quickReplies; }
+    // The find bar over this conversation's messages.
+    [[nodiscard]] ConversationFind* find() { return &m_find; }
     [[nodiscard]] TicketWorkflow* workflow() { return &m_workflow; }
     [[nodiscard]] ServerFreshness* freshness() const { return m_freshness; }
     // The refresh period now: the usual one, or longer while the server does not answer.
@@ -202,6 +210,8 @@ private:
     QCoro::Task<> reloadMessages();
     // Every load's answer, good or failed, sets the refresh's pace and feeds the freshness line.
     void noteAnswer(bool good);
+    // What a quick reply's variables are filled from.
+    [[nodiscard]] ReplyContext replyContext() const;
 
     AuthState& m_auth;
     Dialogs& m_dialogs;
@@ -216,6 +226,8 @@ private:
     ComposerState m_composer;
     TicketNotes m_notes;
     TicketWorkflow m_workflow;
+    QuickReplyPicker m_quickReplies;
+    ConversationFind m_find{m_messages};
     QTimer m_timer;
     QPointer<ServerFreshness> m_freshness;
     PollBackoff m_backoff;

@@ -42,7 +42,8 @@ QHash<int, QByteArray> MessageListModel::roleNames() const {
             {TimeTextRole, "timeText"},     {EditedRole, "edited"},
             {ReadRole, "isRead"},           {HasQuoteRole, "hasQuote"},
             {QuoteTextRole, "quoteText"},   {DayTextRole, "dayText"},
-            {ReactionsRole, "reactions"},   {ReactionsTextRole, "reactionsText"}};
+            {ReactionsRole, "reactions"},   {ReactionsTextRole, "reactionsText"},
+            {MarkedBodyRole, "markedBody"}};
 }
 
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
@@ -59,6 +60,12 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         return m.isSent();
     case BodyRole:
         return m.body.value_or(QString());
+    case MarkedBodyRole: {
+        const auto marks = m_marks.constFind(index.row());
+        if (marks == m_marks.cend() || !m.body) return QString();
+        return markedRichText(*m.body, *marks,
+                              index.row() == m_markedRow ? m_markedIndex : -1);
+    }
     case ShowTextRole:
         return bubble::showsText(m, bubble::mediaKindOf(m, address()));
     case MediaKindRole:
@@ -152,7 +159,47 @@ bool MessageListModel::put(const Message& message) {
     return changed;
 }
 
+const FoldedText& MessageListModel::foldedTextAt(int row) const {
+    static const FoldedText none;
+    if (row < 0 || row >= m_rows.size()) return none;
+    const Message& m = m_rows.at(row);
+    const auto form = bubble::formOf(m);
+    const bool shown = m.body && form != bubble::Form::Deleted &&
+                       (form == bubble::Form::System ||
+                        bubble::showsText(m, bubble::mediaKindOf(m, resolveMediaUrl(m.media_url, m_origin))));
+    const QString& source = shown ? *m.body : none.text;
+    auto found = m_folded.find(m.id);
+    // The same shared text costs a pointer comparison; another one is compared, then folded.
+    if (found != m_folded.end() &&
+        (found->source.constData() == source.constData() || found->source == source))
+        return found->folded;
+    if (found == m_folded.end()) found = m_folded.insert(m.id, {});
+    found->source = source;
+    found->folded = foldedWithOffsets(source);
+    return found->folded;
+}
+
+void MessageListModel::setMarks(QHash<int, QList<TextRange>> marks, int currentRow,
+                                int currentIndex) {
+    QList<int> changed;
+    for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
+        const auto now = marks.constFind(it.key());
+        if (now == marks.cend() || *now != *it || it.key() == m_markedRow || it.key() == currentRow)
+            changed.append(it.key());
+    }
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        if (!m_marks.contains(it.key())) changed.append(it.key());
+    m_marks = std::move(marks);
+    m_markedRow = currentRow;
+    m_markedIndex = currentIndex;
+    for (const int row : changed)
+        if (row < m_rows.size()) Q_EMIT dataChanged(index(row), index(row), {MarkedBodyRole});
+}
+
 void MessageListModel::clear() {
+    m_folded.clear();
+    m_marks.clear();
+    m_markedRow = m_markedIndex = -1;
     if (m_rows.size() == 0) return;
     m_rows.reset({}, Rows{{}, this});
     m_dayTextsBefore.clear();

@@ -19,8 +19,10 @@
 // follow the date at midnight.
 
 #include "models/in_place_rows.h"
+#include "screens/chat_screen/find_marks.h"
 #include "screens/chat_screen/message_presentation.h"
 #include "records.h"
+#include "search_folding.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -61,6 +63,7 @@ public:
         DayTextRole,      // the day's name on the first message of a local day, else ""
         ReactionsRole,    // the reaction chips: [{emoji, count, mine}] (reaction_groups.h)
         ReactionsTextRole,  // what a screen reader says of them, "" without any
+        MarkedBodyRole,   // the text with the find bar's matches marked (rich text), "" without
     };
     Q_ENUM(Role)
 
@@ -105,6 +108,14 @@ public:
     // at the top of the list while scrolling through that day); "" for no such row.
     Q_INVOKABLE QString dayTextAt(int row) const;
 
+    // The text of the message at `row` as the find bar compares it (foldedWithOffsets), empty
+    // for a row whose text does not show (a deleted message, a caption hidden by its media).
+    // Folded once per text and kept, so each letter typed in the find bar only compares.
+    [[nodiscard]] const FoldedText& foldedTextAt(int row) const;
+    // The find bar's matches, by row (ranges in the original text), and the current one; the
+    // rows whose marks change are signalled (MarkedBodyRole).
+    void setMarks(QHash<int, QList<TextRange>> marks, int currentRow, int currentIndex);
+
     // The roles whose values differ between two versions of one message.
     [[nodiscard]] static QList<int> changedRoles(const Message& before, const Message& after);
 
@@ -142,4 +153,13 @@ private:
     std::optional<qint64> m_me;
     // Message id -> its day text before the change under way.
     QHash<qint64, QString> m_dayTextsBefore;
+    // Message id -> its folded text and the text it was folded from (a changed text folds anew).
+    struct Folded {
+        QString source;
+        FoldedText folded;
+    };
+    mutable QHash<qint64, Folded> m_folded;
+    QHash<int, QList<TextRange>> m_marks;
+    int m_markedRow = -1;
+    int m_markedIndex = -1;
 };

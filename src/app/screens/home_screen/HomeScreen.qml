@@ -17,7 +17,13 @@ Item {
     HomeScreenState {
         id: homeState
         availableWidth: screen.width
-        onConversationRequested: ticket => stack.push(conversationPage, { ticket: ticket })
+        // A conversation page already on top (Alt+Up/Down from it) makes way for the next.
+        onConversationRequested: ticket => {
+            if (stack.currentItem && stack.currentItem.objectName === "conversationPage")
+                stack.replace(conversationPage, { ticket: ticket })
+            else
+                stack.push(conversationPage, { ticket: ticket })
+        }
     }
 
     StackView {
@@ -27,15 +33,54 @@ Item {
         initialItem: frame
     }
 
+    // The window's shortcuts (KeyboardShortcuts has the table); none acts while a dialog is
+    // open. A modal sheet blocks them by itself.
     Shortcut {
-        sequence: "F5"
-        enabled: stack.depth === 1
+        sequence: KeyboardShortcuts.sequence("refresh")
+        enabled: stack.depth === 1 && !Dialogs.showing
         onActivated: homeState.reload()
     }
+    // The conversation beside the list finds in itself while it has the keyboard.
     Shortcut {
-        sequence: "Ctrl+F"
-        enabled: stack.depth === 1
+        sequence: KeyboardShortcuts.sequence("search")
+        enabled: stack.depth === 1 && !Dialogs.showing
+                 && !(rightPane.item && rightPane.item.focusInside === true)
         onActivated: inbox.focusSearch()
+    }
+    Shortcut {
+        sequences: KeyboardShortcuts.sequences("help")
+        enabled: !Dialogs.showing
+        onActivated: shortcutSheet.open()
+    }
+    // Ctrl+1…4: a tab, back on the inbox from whatever page was over it.
+    Repeater {
+        model: homeState.tabs
+        delegate: Item {
+            id: tabKey
+            required property var modelData
+            Shortcut {
+                sequence: KeyboardShortcuts.sequence("tab_" + tabKey.modelData.code)
+                enabled: !Dialogs.showing
+                onActivated: {
+                    stack.pop(null)
+                    homeState.changeStatus(tabKey.modelData.code)
+                }
+            }
+        }
+    }
+    // From the inbox, or from a conversation page over it.
+    Shortcut {
+        sequence: KeyboardShortcuts.sequence("previousTicket")
+        enabled: !Dialogs.showing && (stack.depth === 1 || stack.currentItem.objectName === "conversationPage")
+        onActivated: homeState.openAdjacent(-1)
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.sequence("nextTicket")
+        enabled: !Dialogs.showing && (stack.depth === 1 || stack.currentItem.objectName === "conversationPage")
+        onActivated: homeState.openAdjacent(1)
+    }
+    ShortcutSheet {
+        id: shortcutSheet
     }
 
     Component {

@@ -183,10 +183,23 @@ void HomeScreenState::reload() {
 void HomeScreenState::openTicket(qint64 ticketId) {
     std::optional<Ticket> ticket = m_model.ticket(ticketId);
     if (!ticket) return;
+    m_lastOpened = ticketId;
     if (twoPane())
         setSelected(std::move(ticket));
     else
         Q_EMIT conversationRequested(QVariant::fromValue(*ticket));
+}
+
+void HomeScreenState::openAdjacent(int step) {
+    const int count = m_shown.count();
+    if (count == 0 || step == 0) return;
+    // Beside the list, the ticket shown there; as pages, the last one opened.
+    const qint64 reference = twoPane() && m_selected ? m_selected->id : m_lastOpened;
+    const int sourceRow = reference ? m_model.rowOf(reference) : -1;
+    const int row = sourceRow < 0 ? -1 : m_shown.rowOfSource(sourceRow);
+    const int target = row < 0 ? (step > 0 ? 0 : count - 1) : row + step;
+    if (target < 0 || target >= count) return;
+    openTicket(m_model.ticketAt(m_shown.sourceRow(target)).id);
 }
 
 void HomeScreenState::follow(TicketWatch& watch) {

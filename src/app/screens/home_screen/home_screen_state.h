@@ -124,6 +124,10 @@ public:
     // Opens a listed ticket: selected beside the list in the two-pane layout, otherwise
     // conversationRequested() for a pushed page.
     Q_INVOKABLE void openTicket(qint64 ticketId);
+    // Opens the ticket `step` rows below (above, when negative) the one shown or last opened,
+    // among the rows the list shows; with none of them listed, the first row (down) or the
+    // last (up). Past either end nothing happens.
+    Q_INVOKABLE void openAdjacent(int step);
     // The tiles show the watch's unread marks, and a notification activated opens its ticket
     // (see showWatchedTicket). QML: the program's watch, when there is one.
     void follow(TicketWatch& watch);
@@ -189,6 +193,7 @@ private:
     TicketFilterModel m_shown;
     std::optional<TicketStats> m_stats;
     std::optional<Ticket> m_selected;
+    qint64 m_lastOpened = 0;  // the last ticket openTicket() showed, in either layout
     bool m_loading = true;
     bool m_loadFailed = false;
     QString m_query;

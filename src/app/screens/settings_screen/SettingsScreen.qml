@@ -436,7 +436,7 @@ Page {
                     subtitle: qsTr("Desligado, a notificação diz só \"Nova mensagem\"")
                     value: state.notifications.showMessageText
                     onToggled: state.notifications.startSet(NotificationSettings.ShowMessageText, !value)
-                    nextItem: trayRow.visible ? trayRow.switchItem : backButton
+                    nextItem: trayRow.visible ? trayRow.switchItem : spellRow.switchItem
                 }
                 SwitchRow {
                     id: trayRow
@@ -447,8 +447,36 @@ Page {
                     subtitle: qsTr("Fechar a janela deixa o Kovalinth na bandeja, recebendo atendimentos")
                     value: state.notifications.keepInTray
                     onToggled: state.notifications.startSet(NotificationSettings.KeepInTray, !value)
-                    nextItem: backButton
+                    nextItem: spellRow.switchItem
                 }
+            }
+
+            SectionTitle {
+                Layout.topMargin: 18 + 6
+                text: qsTr("Escrita")
+            }
+            SettingsCard {
+                SwitchRow {
+                    id: spellRow
+                    switchName: "spellCheckSwitch"
+                    iconName: "description"
+                    title: qsTr("Verificar ortografia")
+                    subtitle: qsTr("Sublinha as palavras escritas errado na mensagem")
+                    value: Spelling.enabled
+                    onToggled: Spelling.setEnabled(!value)
+                    // On into the quick replies' buttons, in their order.
+                }
+            }
+
+            SectionTitle {
+                Layout.topMargin: 18 + 6
+                text: qsTr("Respostas rápidas")
+            }
+            QuickReplySection {
+                id: quickReplySection
+                objectName: "quickReplySection"
+                settings: state.quickReplies
+                nextItem: backButton
             }
 
             SectionTitle {

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "failure_text.h"
 #include "preferences.h"
+#include "quick_replies/quick_reply_book.h"
 #include "startup_entry.h"
 
 #include <QLoggingCategory>
@@ -28,7 +29,8 @@ SettingsScreenState::SettingsScreenState(AuthState& auth, Dialogs& dialogs,
       // The theme needs no waiting: the row of the theme in use is selected from the start, so
       // choosing another one while the server is still answering always takes effect.
       m_selectedTheme(storedOrCurrentTheme()),
-      m_notifications(preferences, dialogs) {}
+      m_notifications(preferences, dialogs),
+      m_quickReplies(QuickReplyBook::instance(), dialogs) {}
 
 QString SettingsScreenState::startupTitle() {
 #ifdef Q_OS_WIN

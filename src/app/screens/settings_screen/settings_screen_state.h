@@ -6,6 +6,7 @@
 // shown": an answer that arrives after the page has closed changes nothing.
 
 #include "notification_settings.h"
+#include "quick_replies/quick_reply_settings.h"
 #include "records.h"
 
 #include <QCoroTask>
@@ -34,6 +35,7 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(QString serverAddress READ serverAddress CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(NotificationSettings* notifications READ notifications CONSTANT)
+    Q_PROPERTY(QuickReplySettings* quickReplies READ quickReplies CONSTANT)
 public:
     // QML: the program's AuthState, Dialogs, preferences and start-up entry.
     explicit SettingsScreenState(QObject* parent = nullptr);
@@ -53,6 +55,8 @@ public:
     [[nodiscard]] QString serverAddress() const;
     [[nodiscard]] static QString version();
     [[nodiscard]] NotificationSettings* notifications() { return &m_notifications; }
+    // Over the program's QuickReplyBook.
+    [[nodiscard]] QuickReplySettings* quickReplies() { return &m_quickReplies; }
 
     [[nodiscard]] const QList<Connection>& connections() const { return m_connections; }
     [[nodiscard]] const QList<Sector>& sectors() const { return m_sectors; }
@@ -97,4 +101,5 @@ private:
     QList<Connection> m_connections;
     QList<Sector> m_sectors;
     NotificationSettings m_notifications;
+    QuickReplySettings m_quickReplies;
 };
