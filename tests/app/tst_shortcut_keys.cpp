@@ -144,11 +144,12 @@ class TestShortcutKeys : public QObject {
         });
         cases.insert(QStringLiteral("send"), [this](const QString& sequence) {
             openConversation(1);
+            const int sent = requests("POST", "/api/tickets/1/messages");
             QQuickItem* field = item(QStringLiteral("messageField"));
             field->forceActiveFocus();
             type(QStringLiteral("Olá"));
             press(m_window, sequence);
-            QTRY_COMPARE(requests("POST", "/api/tickets/1/messages"), 1);
+            QTRY_COMPARE(requests("POST", "/api/tickets/1/messages"), sent + 1);
         });
         cases.insert(QStringLiteral("attach"), [this](const QString& sequence) {
             openConversation(1);
@@ -325,6 +326,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(KeyboardShortcuts::sequence(QStringLiteral("tab_queue")), QStringLiteral("Ctrl+2"));
+        QTest::ignoreMessage(QtWarningMsg, "no shortcut named \"no such entry\"");
         QVERIFY(KeyboardShortcuts::sequences(QStringLiteral("no such entry")).isEmpty());
     }
 
@@ -360,6 +362,7 @@ private Q_SLOTS:
     // reply in place of the command with its variables filled, Escape leaves the text alone.
     void slashOpensTheQuickReplies() {
         openConversation(1);
+        const int sent = requests("POST", "/api/tickets/1/messages");
         QQuickItem* field = item(QStringLiteral("messageField"));
         field->forceActiveFocus();
         type(QStringLiteral("/"));
@@ -372,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(),
                  QStringLiteral("Posso ajudar em algo mais, Maria? Obrigado pelo contato e tenha um ótimo dia!"));
         QCOMPARE(chat()->composer()->text(), field->property("text").toString());
-        QCOMPARE(requests("POST", "/api/tickets/1/messages"), 0);  // Enter took the reply only
+        QCOMPARE(requests("POST", "/api/tickets/1/messages"), sent);  // Enter took the reply only
 
         field->setProperty("text", QString());
         type(QStringLiteral("/x"));
