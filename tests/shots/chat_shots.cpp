@@ -263,7 +263,8 @@ int main(int argc, char** argv) {
         state->composer()->setText(QStringLiteral("Obrigado pelo contato "));
         QMetaObject::invokeMethod(composer, "openEmoji");
         shot(QStringLiteral("emoji-panel"));
-        closePopup(QStringLiteral("EmojiPanel"));
+        QMetaObject::invokeMethod(screen->findChild<QObject*>(QStringLiteral("emojiPanel")), "close");
+        spinFor(400);
         // A misspelt word underlined, and its menu.
         state->composer()->setText(QStringLiteral("Eu nao recebi a encomeda ainda"));
         spinFor(300);
@@ -303,6 +304,8 @@ int main(int argc, char** argv) {
     }
 
     // The settings' quick replies, the form open on a new one.
+    if (QObject* sheet = screen->findChild<QObject*>(QStringLiteral("ticketDetailsSheet")))
+        QMetaObject::invokeMethod(sheet, "close");
     {
         QQmlComponent settingsComponent(&engine);
         settingsComponent.setData("import Kovalinth\nSettingsScreen {}", QUrl(QStringLiteral("qrc:/shots/Settings.qml")));

@@ -52,6 +52,15 @@ Rectangle {
         id: spellMenu
         objectName: "spellMenu"
         property var found: ({})
+        // The theme's surface, as the ticket's menu draws it.
+        Material.background: Theme.colors.surfaceContainer
+        background: Rectangle {
+            implicitWidth: 320
+            color: Theme.colors.surfaceContainer
+            radius: 4
+            border.width: Theme.highContrast ? 2 : 0
+            border.color: Theme.colors.outline
+        }
 
         Instantiator {
             model: spellMenu.found.suggestions ?? []
