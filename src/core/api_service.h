@@ -56,7 +56,11 @@ public:
     // (notModified()) when that applied answer still holds, which costs no body and no reading.
     // A 304 to a request that sent no validator fails like any refused answer.
     QCoro::Task<HttpResponse> ticketsAnswer(QString status, QByteArray validator = {});
-    [[nodiscard]] static QList<Ticket> ticketsFrom(const HttpResponse& answer);
+    // With `fingerprints`, also a fingerprint of each record's JSON, in the list's order: equal
+    // fingerprints mean the same record (a 64-bit seeded hash, never 0), so a list model can
+    // skip comparing records field by field.
+    [[nodiscard]] static QList<Ticket> ticketsFrom(const HttpResponse& answer,
+                                                   QList<quint64>* fingerprints = nullptr);
     QCoro::Task<TicketStats> stats();
     QCoro::Task<HttpResponse> statsAnswer(QByteArray validator = {});
     [[nodiscard]] static TicketStats statsFrom(const HttpResponse& answer);

@@ -5,6 +5,11 @@
 #include "json_writer.h"
 #include "shared_texts.h"
 
+#include <QHashFunctions>
+
+#include <optional>
+#include <string>
+
 namespace {
 
 // The wrapped form of the ticket list: {"data": [...]}.
@@ -28,16 +33,31 @@ QCoro::Task<HttpResponse> ApiService::ticketsAnswer(QString status, QByteArray v
     co_return co_await getUnlessUnchanged(std::move(path), std::move(validator));
 }
 
-QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer) {
+QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer, QList<quint64>* fingerprints) {
     const JsonDocument document = responseJson(answer);
     const simdjson::dom::element root = document.root();
-    QList<Ticket> tickets;
+    std::optional<simdjson::dom::array> list;
     if (root.is_array()) {
-        tickets = recordsOf<Ticket>(root.get_array().value_unsafe());
+        list = root.get_array().value_unsafe();
     } else {
         const simdjson::dom::object object = json::asObject(root, json::theContent);
         const JsonField data = json::field(object, "data");
-        if (data.present) tickets = recordsOf<Ticket>(json::asArray(data.value, dataKey));
+        if (data.present) list = json::asArray(data.value, dataKey);
+    }
+    QList<Ticket> tickets;
+    if (list) tickets = recordsOf<Ticket>(*list);
+    if (fingerprints) {
+        fingerprints->clear();
+        fingerprints->reserve(tickets.size());
+        if (list) {
+            // Seeded per process, so that no text a customer writes can aim at another's print.
+            const size_t seed = QHashSeed::globalSeed();
+            for (simdjson::dom::element element : *list) {
+                const std::string text = simdjson::minify(element);
+                fingerprints->append(
+                    quint64(qHash(QByteArrayView(text.data(), qsizetype(text.size())), seed)) | 1);
+            }
+        }
     }
     SharedTexts texts;
     for (Ticket& t : tickets) {

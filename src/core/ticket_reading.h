@@ -20,6 +20,7 @@
 struct TicketsRead {
     QByteArray digest;                     // of the answer's content type and body; none with an ETag
     std::optional<QList<Ticket>> tickets;  // none when the digest is the one passed
+    QList<quint64> fingerprints;           // of each ticket (ApiService::ticketsFrom)
 };
 
 // A strong digest (BLAKE2b-256) of what an answer says: its content type and its body.

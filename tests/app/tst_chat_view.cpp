@@ -3,7 +3,8 @@
 // and the disabled composer, the keys (Enter, Ctrl+Enter, Escape), the jump to the end and the
 // calm refresh while scrolled up, delegates built for the visible rows only, and the action
 // sheet and image preview views; the header's ticket actions per status, the details sheet, and
-// a page that closes itself after a workflow action; what a screen reader hears of the list.
+// a page that closes itself after a workflow action; what a screen reader hears of the list;
+// a voice message's player in its bubble.
 #include "accessible_tree.h"
 #include "app_fixture.h"
 #include "chat_rig.h"
@@ -236,6 +237,28 @@ private Q_SLOTS:
         QTest::newRow("open") << "open" << false << true;
         QTest::newRow("closed") << "closed" << false << false;
     }
+    void voiceMessageBubble() {
+        m_fake.lists[5] = {messageJson(1, "received", "", {{"media_url", "http://127.0.0.1:9/media/v.ogg"},
+                                                           {"media_type", "audio"}})};
+        show(5);
+        // A machine where the file cannot be played (here: no player at all).
+        state()->voice()->setBackendFactory([] { return nullptr; });
+        QQuickItem* play = item(QStringLiteral("voicePlayButton"));
+        QQuickItem* times = item(QStringLiteral("voiceTimes"));
+        QVERIFY(play && times && item(QStringLiteral("voicePosition")));
+        QCOMPARE(play->property("tip").toString(), QStringLiteral("Reproduzir áudio"));
+        QCOMPARE(times->property("text").toString(), QStringLiteral("0:00 / –:––"));
+        QVERIFY(!item(QStringLiteral("voicePosition"))->isEnabled());
+
+        click(play);
+        QCOMPARE(state()->voice()->state(), VoicePlayer::Failed);
+        QTRY_COMPARE(times->property("text").toString(),
+                     QStringLiteral("Não foi possível reproduzir o áudio"));
+        // Leaving the ticket stops the player; the failure stays with its file.
+        m_screen->setProperty("ticket", QVariant());
+        QCOMPARE(state()->voice()->state(), VoicePlayer::Idle);
+    }
+
     void viewOnlyAndClosedTickets() {
         QFETCH(QString, status);
         QFETCH(bool, notice);

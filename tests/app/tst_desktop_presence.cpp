@@ -165,7 +165,7 @@ private Q_SLOTS:
         preferences.setPlaySound(sound);
         QQuickWindow window;
         DesktopPresence presence(window, preferences, [] { return false; });
-        presence.sound().setModulePaths({QStringLiteral(KOVALINTH_CHIME_MODULE_PATH)});
+        presence.sound().setModulePaths({QStringLiteral(KOVALINTH_AUDIO_MODULE_PATH)});
         presence.chimeForNotification();
         QCOMPARE(presence.sound().effect() != nullptr, chimes);
     }
@@ -197,7 +197,7 @@ private Q_SLOTS:
     // notification while it still sounds restarts it.
     void bundledChimeDecodes() {
         NotificationSound sound;
-        sound.setModulePaths({QStringLiteral(KOVALINTH_CHIME_MODULE_PATH)});
+        sound.setModulePaths({QStringLiteral(KOVALINTH_AUDIO_MODULE_PATH)});
         QVERIFY(!sound.effect());
         sound.play();
         QVERIFY(sound.effect());
@@ -210,14 +210,14 @@ private Q_SLOTS:
 
     void missingSoundOrModuleFailsQuietly() {
         NotificationSound missingSound;
-        missingSound.setModulePaths({QStringLiteral(KOVALINTH_CHIME_MODULE_PATH)});
+        missingSound.setModulePaths({QStringLiteral(KOVALINTH_AUDIO_MODULE_PATH)});
         missingSound.setSource(QUrl(QStringLiteral("qrc:/no/such/sound.wav")));
         missingSound.play();
         QTRY_COMPARE_WITH_TIMEOUT(status(missingSound), QSoundEffect::Error, 5000);
         missingSound.play();
 
         NotificationSound missingModule;
-        missingModule.setModulePaths({QStringLiteral("/no/such/kovalinth_chime.so")});
+        missingModule.setModulePaths({QStringLiteral("/no/such/kovalinth_audio.so")});
         missingModule.play();
         missingModule.play();
         QVERIFY(!missingModule.effect());

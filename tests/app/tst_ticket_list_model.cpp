@@ -142,6 +142,39 @@ private Q_SLOTS:
         QVERIFY(*model.ticket(2) == t);  // the fresh record is kept either way
     }
 
+    // With the reader's fingerprints, equal prints stand for equal records (not compared
+    // again); a print that differs, or none, has the records compared.
+    void fingerprintsSpareComparing_data() {
+        QTest::addColumn<int>("print");  // the fresh print of ticket 2
+        QTest::addColumn<bool>("signalled");
+        QTest::newRow("same print: taken as unchanged") << 20 << false;
+        QTest::newRow("another print: compared, changed") << 21 << true;
+        QTest::newRow("no prints: compared, changed") << 0 << true;
+    }
+    void fingerprintsSpareComparing() {
+        QFETCH(int, print);
+        QFETCH(bool, signalled);
+        TicketListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QList<Ticket> list = tickets({1, 2, 3});
+        model.update(list, {10, 20, 30});
+        list[1].last_message = QStringLiteral("nova");
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.update(list, print ? QList<quint64>{10, quint64(print), 30} : QList<quint64>{});
+        QCOMPARE(changed.size(), signalled ? 1 : 0);
+
+        // An unchanged record under a new print is compared once, then known by that print.
+        list = tickets({1, 2, 3});
+        model.update(list, {11, 20, 30});
+        changed.clear();
+        list[0].last_message = QStringLiteral("outra");
+        model.update(list, {11, 20, 30});
+        QCOMPARE(changed.size(), 0);
+        model.update(list, {12, 20, 30});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.ticketAt(0).last_message, QStringLiteral("outra"));
+    }
+
     // Many moves in one poll: one layout change, rows in the new order, persistent indexes
     // following their tickets.
     void manyMovesAreOneLayoutChange() {

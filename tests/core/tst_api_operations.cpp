@@ -331,6 +331,30 @@ private Q_SLOTS:
         QCOMPARE(sent.body, QStringLiteral("olá"));
     }
 
+    // One fingerprint per ticket, in the list's order: the same record's JSON gives the same
+    // print wherever it stands and however it is spaced; any change gives another.
+    void ticketFingerprints() {
+        const auto printsOf = [](const QByteArray& body) {
+            HttpResponse answer{200, "application/json", body, {}, {}};
+            QList<quint64> prints;
+            const QList<Ticket> tickets = ApiService::ticketsFrom(answer, &prints);
+            [&] { QCOMPARE(prints.size(), tickets.size()); }();
+            return prints;
+        };
+        const QList<quint64> first = printsOf(
+            R"([{"id": 1, "status": "open", "lastMessage": "oi"}, {"id": 2, "status": "open"}])");
+        QCOMPARE(first.size(), 2);
+        QVERIFY(first[0] != 0 && first[1] != 0 && first[0] != first[1]);
+        const QList<quint64> moved = printsOf(
+            R"({"data": [{"id": 2,  "status": "open"}, {"id": 1, "status": "open", "lastMessage": "oi"}]})");
+        QCOMPARE(moved, (QList<quint64>{first[1], first[0]}));
+        const QList<quint64> changed = printsOf(
+            R"([{"id": 1, "status": "open", "lastMessage": "oi!"}, {"id": 2, "status": "pending"}])");
+        QVERIFY(changed[0] != first[0]);
+        QVERIFY(changed[1] != first[1]);
+        QVERIFY(printsOf(R"({"data": []})").isEmpty());
+    }
+
     // The texts that repeat across the records of one answer are kept once and shared.
     void repeatedTextsAreShared() {
         const QByteArray ticket =

@@ -17,9 +17,9 @@ metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -f "$entry" ] || fail "no launcher entry at $entry"
 [ -f "$metainfo" ] || fail "no AppStream file at $metainfo"
 
-# The notification chime's player, which the program opens from its library folder.
-[ -n "$(find "$prefix" -path '*/kovalinth/kovalinth_chime.so' -type f)" ] ||
-  fail "no chime module under $prefix"
+# The audio module (the chime, the voice messages), which the program opens from its library folder.
+[ -n "$(find "$prefix" -path '*/kovalinth/kovalinth_audio.so' -type f)" ] ||
+  fail "no audio module under $prefix"
 
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
 [ "$(key Icon)" = "$id" ] || fail "Icon=$(key Icon), not $id"

@@ -1,7 +1,7 @@
 // Screenshots of the conversation against a running demo server, in one theme: the showcase
-// conversation (every kind of bubble, sent and received) at its end and at its top, a waiting
-// ticket with the view-only notice, the composer in reply and in edit mode with an attachment,
-// the action sheet of an own and of a received message, the image preview, the questions of the
+// conversation (every kind of bubble, sent and received) at its end and at its top, its voice
+// message playing, a waiting ticket with the view-only notice, the composer in reply and in edit
+// mode with an attachment, the action sheet of an own and of a received message, the image preview, the questions of the
 // message and ticket actions (delete, forward picker, finish, return to the queue, transfer,
 // reject), the ticket's "Ações" menu and the details sheet; the quick-reply list, the emoji
 // panel, a misspelt word's menu, the find bar, the keyboard sheet and the settings' quick
@@ -20,6 +20,7 @@
 #include "screens/chat_screen/chat_screen_state.h"
 #include "spin.h"
 #include "preferences.h"
+#include "voice_with_output.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -191,6 +192,23 @@ int main(int argc, char** argv) {
             shot(sent ? QStringLiteral("chat-reactions-sent") : QStringLiteral("chat-reactions"));
             break;
         }
+    }
+    // The voice message, playing.
+    for (int i = 0; i < messages.size(); ++i) {
+        if (messages[i].media_type != QLatin1String("audio")) continue;
+        VoicePlayer* voice = state->voice();
+        voice->setBackendFactory(
+            [] { return VoiceBackendWithOutput::from(QStringLiteral(KOVALINTH_AUDIO_MODULE_PATH)); });
+        QMetaObject::invokeMethod(list(), "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 1));
+        spinFor(100);
+        voice->toggle(QUrl(state->messages()->index(i).data(MessageListModel::MediaUrlRole).toString()));
+        QElapsedTimer waited;
+        waited.start();
+        while (voice->position() < 300 && voice->state() != VoicePlayer::Failed && waited.elapsed() < 5000)
+            spinFor(20);
+        shot(QStringLiteral("chat-voice-playing"));
+        voice->stop();
+        break;
     }
     QFile attachment(home.filePath(QStringLiteral("contrato-assinado.pdf")));
     attachment.open(QIODevice::WriteOnly);

@@ -1,10 +1,12 @@
-pragma ComponentBehavior: Bound
+// Not "pragma ComponentBehavior: Bound": Qt 6.4 refuses to instantiate a bound component in a
+// delegate made from another file's component (see MessageBubble.qml), as the voice message's
+// Loader does.
 import QtQuick
 import QtQuick.Controls
 import Kovalinth
 
-// The media block of a speech bubble: a picture (tap to open the preview), the voice-message
-// box or the document box. A picture's box has its size before the picture arrives (the size
+// The media block of a speech bubble: a picture (tap to open the preview), the voice message's
+// player or the document box. A picture's box has its size before the picture arrives (the size
 // the server named, else a fixed box the picture is fitted into), so rows never grow under the
 // attendant's eyes and the jump to the end lands at the end; the picture is decoded at the size
 // shown, never at the camera's.
@@ -19,23 +21,28 @@ Item {
     required property real maxWidth
     required property color fill
     required property color ink
+    // The conversation's voice player (none where the bubble is drawn alone).
+    property VoicePlayer player: null
 
     signal opened()
 
     readonly property bool isImage: kind === MessageListModel.Image
-    readonly property bool isBox: kind === MessageListModel.Audio || kind === MessageListModel.Document
+    readonly property bool isAudio: kind === MessageListModel.Audio
+    readonly property bool isBox: kind === MessageListModel.Document
     readonly property bool sized: knownWidth > 0 && knownHeight > 0
     readonly property real imageWidth: sized ? Math.min(knownWidth, maxWidth) : Math.min(240, maxWidth)
     readonly property real imageHeight: sized ? imageWidth * knownHeight / knownWidth
                                               : imageWidth * 0.75
     readonly property bool failed: isImage && picture.status === Image.Error
     readonly property real wantedWidth: kind === MessageListModel.NoMedia ? 0
+                                      : isAudio ? voice.implicitWidth
                                       : isBox || failed ? Math.min(box.implicitWidth, maxWidth)
                                       : imageWidth
 
     visible: kind !== MessageListModel.NoMedia
     width: wantedWidth
-    height: kind === MessageListModel.NoMedia ? 0 : isBox || failed ? box.implicitHeight : imageHeight
+    height: kind === MessageListModel.NoMedia ? 0 : isAudio ? voice.implicitHeight
+          : isBox || failed ? box.implicitHeight : imageHeight
 
     Image {
         id: picture
@@ -69,11 +76,23 @@ Item {
         }
     }
 
-    // The voice-message box, the document box, and the box of a picture that failed to load.
+    // Made only in a voice message's bubble.
+    Loader {
+        id: voice
+        active: media.isAudio
+        width: media.width
+        sourceComponent: VoiceNote {
+            player: media.player
+            url: media.url
+            maxWidth: media.maxWidth
+            ink: media.ink
+        }
+    }
+
+    // The document box, and the box of a picture that failed to load.
     Rectangle {
         id: box
-        objectName: media.failed ? "imageFailedBox" : media.kind === MessageListModel.Audio
-                                                      ? "audioBox" : "documentBox"
+        objectName: media.failed ? "imageFailedBox" : "documentBox"
         visible: media.isBox || media.failed
         width: media.width
         implicitWidth: boxRow.implicitWidth + 20
@@ -89,8 +108,7 @@ Item {
             spacing: 8
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: media.failed ? "image" : media.kind === MessageListModel.Audio
-                                               ? "mic" : "insert_drive_file"
+                name: media.failed ? "image" : "insert_drive_file"
                 size: 20
                 color: media.ink
             }

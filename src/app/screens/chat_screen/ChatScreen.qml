@@ -224,6 +224,7 @@ Rectangle {
                     width: ListView.view.width
                     maxBubbleWidth: ListView.view.width * 0.8
                     keyFocused: messageList.activeFocus && messageList.keyRow === index
+                    voice: state.voice
                     onActionsRequested: row => state.startShowActions(row)
                     onImageOpened: url => state.startImagePreview(url)
                     // A pooled row (another ticket's, or a message gone) is hidden, so that a

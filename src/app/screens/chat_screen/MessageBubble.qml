@@ -37,6 +37,8 @@ Item {
 
     // 80 % of the conversation pane, not of the window: in the side pane the window is wider.
     property real maxBubbleWidth: width * 0.8
+    // The conversation's voice player, for a voice message's bubble.
+    property VoicePlayer voice: null
     // The row the keyboard is on in the list (a ring around the bubble, or the whole row).
     property bool keyFocused: false
 
@@ -260,6 +262,7 @@ Item {
                         maxWidth: speech.maxContentWidth
                         fill: speech.fill
                         ink: speech.ink
+                        player: row.voice
                         onOpened: row.imageOpened(row.mediaUrl)
                     }
                     Item {

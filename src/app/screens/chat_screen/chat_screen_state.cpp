@@ -100,6 +100,7 @@ void ChatScreenState::openTicket() {
 
 void ChatScreenState::putTicketAway() {
     m_timer.stop();
+    m_voice.stop();
     if (!m_hasTicket) return;
     reportSight(false);
     // The store lets go of this composer first: emptying it must not reach the other views

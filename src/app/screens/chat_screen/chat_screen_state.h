@@ -13,8 +13,9 @@
 // when a ticket opens and goes back there when the ticket leaves the screen.
 //
 // Its children, each with one job: `composer` (the draft being written), `notes` (the details
-// sheet and the observations, ticket_notes.*) and `workflow` (accept, reject, close, return to
-// the queue, transfer: ticket_workflow.*). The state itself keeps ticket switching
+// sheet and the observations, ticket_notes.*), `voice` (the voice messages' player) and
+// `workflow` (accept, reject, close, return to the queue, transfer: ticket_workflow.*). The
+// state itself keeps ticket switching
 // (chat_screen_state.cpp), loading (chat_loading.cpp), sending (chat_sending.cpp) and what a
 // message offers (chat_message_actions.cpp).
 //
@@ -33,6 +34,7 @@
 #include "message_list_reader.h"
 #include "records.h"
 #include "server_freshness.h"
+#include "voice_player.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>
@@ -69,6 +71,8 @@ class ChatScreenState : public QObject {
     Q_PROPERTY(TicketWorkflow* workflow READ workflow CONSTANT)
     Q_PROPERTY(QuickReplyPicker* quickReplies READ quickReplies CONSTANT)
     Q_PROPERTY(ConversationFind* find READ find CONSTANT)
+    // The voice messages' player: one file plays at a time, and none once the ticket leaves.
+    Q_PROPERTY(VoicePlayer* voice READ voice CONSTANT)
     Q_PROPERTY(qreal distanceFromEnd READ distanceFromEnd WRITE setDistanceFromEnd NOTIFY
                    distanceFromEndChanged)
     // In the inbox's side pane (true) or a page of its own: a page closes itself after a
@@ -118,6 +122,7 @@ public:
     // The find bar over this conversation's messages.
     [[nodiscard]] ConversationFind* find() { return &m_find; }
     [[nodiscard]] TicketWorkflow* workflow() { return &m_workflow; }
+    [[nodiscard]] VoicePlayer* voice() { return &m_voice; }
     [[nodiscard]] ServerFreshness* freshness() const { return m_freshness; }
     // The refresh period now: the usual one, or longer while the server does not answer.
     [[nodiscard]] int refreshInterval() const { return m_timer.interval(); }
@@ -228,6 +233,7 @@ private:
     TicketWorkflow m_workflow;
     QuickReplyPicker m_quickReplies;
     ConversationFind m_find{m_messages};
+    VoicePlayer m_voice;
     QTimer m_timer;
     QPointer<ServerFreshness> m_freshness;
     PollBackoff m_backoff;

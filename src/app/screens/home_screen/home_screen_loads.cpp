@@ -83,7 +83,7 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
                 m_appliedDigest = std::move(digest);
             }
             if (stats) m_statsTag = statsAnswer.etag;
-            apply(std::move(fresh), std::move(stats));
+            apply(std::move(fresh), std::move(stats), std::move(read.fingerprints));
         }
     }
 
@@ -103,15 +103,19 @@ QCoro::Task<> HomeScreenState::load(bool silent) {
     Q_EMIT loadEnded(mine);
 }
 
-void HomeScreenState::apply(std::optional<QList<Ticket>> fresh,
-                            std::optional<TicketStats> stats) {
+void HomeScreenState::apply(std::optional<QList<Ticket>> fresh, std::optional<TicketStats> stats,
+                            QList<quint64> fingerprints) {
     if (fresh) {
-        m_model.update(*fresh);
+        m_model.update(*fresh, fingerprints);
         // The rows hold what they need of the list now. Freeing ten thousand records (and the
         // allocator giving their pages back to the system) costs the interface about 9 ms: the
         // list is let go on a worker. Its texts shared with the rows are
         // only released there, which implicit sharing allows from any thread.
-        QThreadPool::globalInstance()->start([list = std::move(*fresh)]() mutable { list = {}; });
+        QThreadPool::globalInstance()->start(
+            [list = std::move(*fresh), prints = std::move(fingerprints)]() mutable {
+                list = {};
+                prints = {};
+            });
     }
     if (stats) {
         const QVariantMap before = counts();

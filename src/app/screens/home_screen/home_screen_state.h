@@ -172,7 +172,8 @@ private:
     QCoro::Task<> move(Move direction, Ticket ticket);
     void startLoad(bool silent);
     // Applies one load's results; each is empty when the one applied still holds.
-    void apply(std::optional<QList<Ticket>> fresh, std::optional<TicketStats> stats);
+    void apply(std::optional<QList<Ticket>> fresh, std::optional<TicketStats> stats,
+               QList<quint64> fingerprints = {});
     void setSelected(std::optional<Ticket> ticket);
     void setLoading(bool loading);
     void setLoadFailed(bool failed);

@@ -3,6 +3,8 @@
 #include "text_helpers.h"
 #include "ticket_search.h"
 
+#include <cstdint>
+
 namespace {
 
 std::optional<qint64> instantOf(const std::optional<QDateTime>& moment) {
@@ -130,9 +132,28 @@ QString TicketListModel::descriptionOf(const Row& row) {
 }
 
 TicketListModel::Row TicketListModel::Rows::makeRow(const Ticket& ticket) const {
-    Row row{ticket, instantOf(ticket.last_message_at), {}, searchTextOf(ticket)};
+    Row row{ticket, instantOf(ticket.last_message_at), {}, searchTextOf(ticket),
+            fingerprintOf(ticket)};
     row.age = ageOf(row.lastMessageMs, now);
     return row;
+}
+
+quint64 TicketListModel::Rows::fingerprintOf(const Ticket& ticket) const {
+    if (!fresh || !fingerprints || fingerprints->size() != fresh->size()) return 0;
+    // By address: the engine hands over the entries of `fresh` themselves.
+    const auto at = reinterpret_cast<std::uintptr_t>(&ticket);
+    const auto first = reinterpret_cast<std::uintptr_t>(fresh->constData());
+    const auto end = reinterpret_cast<std::uintptr_t>(fresh->constData() + fresh->size());
+    if (at < first || at >= end || (at - first) % sizeof(Ticket) != 0) return 0;
+    return (*fingerprints)[qsizetype((at - first) / sizeof(Ticket))];
+}
+
+bool TicketListModel::Rows::sameRecord(const Row& row, const Ticket& ticket) const {
+    const quint64 print = fingerprintOf(ticket);
+    if (print != 0 && row.fingerprint == print) return true;
+    if (!(row.ticket == ticket)) return false;
+    row.fingerprint = print;
+    return true;
 }
 
 QList<int> TicketListModel::Rows::refresh(Row& old, const Ticket& ticket) const {
@@ -166,17 +187,18 @@ QList<int> TicketListModel::Rows::refresh(Row& old, const Ticket& ticket) const 
         old.age = std::move(age);
     }
     old.ticket = ticket;
+    old.fingerprint = fingerprintOf(ticket);
     if (described) roles << DescriptionRole;
     // A change no role shows (status, observations, ...) is kept without a signal.
     return roles;
 }
 
-void TicketListModel::replace(const QList<Ticket>& fresh) {
-    m_rows.reset(fresh, Rows{m_clock()});
+void TicketListModel::replace(const QList<Ticket>& fresh, const QList<quint64>& fingerprints) {
+    m_rows.reset(fresh, Rows{m_clock(), &fresh, &fingerprints});
 }
 
-void TicketListModel::update(const QList<Ticket>& fresh) {
-    m_rows.update(fresh, Rows{m_clock()});
+void TicketListModel::update(const QList<Ticket>& fresh, const QList<quint64>& fingerprints) {
+    m_rows.update(fresh, Rows{m_clock(), &fresh, &fingerprints});
 }
 
 void TicketListModel::refreshAges() {

@@ -53,10 +53,11 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     // Brings the rows to `fresh`, in its order, in place. A ticket listed twice keeps its first
-    // place.
-    void update(const QList<Ticket>& fresh);
+    // place. `fingerprints` (one per ticket, from ApiService::ticketsFrom) spare comparing the
+    // records that did not change field by field.
+    void update(const QList<Ticket>& fresh, const QList<quint64>& fingerprints = {});
     // Another list altogether (another tab): one reset.
-    void replace(const QList<Ticket>& fresh);
+    void replace(const QList<Ticket>& fresh, const QList<quint64>& fingerprints = {});
     void clear() { replace({}); }
     // Recomputes every age against the clock; dataChanged(AgeRole) for the rows whose text
     // changed.
@@ -85,6 +86,9 @@ private:
         std::optional<qint64> lastMessageMs;  // instant of last_message_at, ms since the epoch
         Age age;
         QByteArray searchText;  // UTF-8 (see ticket_search.h)
+        // The fingerprint of the record's JSON as read; 0 when unknown. Kept current by the
+        // comparison itself, hence mutable.
+        mutable quint64 fingerprint = 0;
     };
     // How the engine makes and compares rows; `now` is the instant of the call's ages.
     struct Rows {
@@ -92,11 +96,18 @@ private:
         using Record = Ticket;
         using Row = TicketListModel::Row;
         QDateTime now;
+        // The list being applied and its fingerprints, when it has them.
+        const QList<Ticket>* fresh = nullptr;
+        const QList<quint64>* fingerprints = nullptr;
         static qint64 idOf(const Row& row) { return row.ticket.id; }
         static qint64 idOf(const Ticket& ticket) { return ticket.id; }
         [[nodiscard]] Row makeRow(const Ticket& ticket) const;
-        static bool sameRecord(const Row& row, const Ticket& ticket) { return row.ticket == ticket; }
+        // Equal fingerprints answer at once; else the records are compared.
+        [[nodiscard]] bool sameRecord(const Row& row, const Ticket& ticket) const;
         [[nodiscard]] QList<int> refresh(Row& row, const Ticket& ticket) const;
+        // The fingerprint of an entry of `fresh`; 0 for a record from elsewhere (the engine's
+        // copy of a list that repeats an id).
+        [[nodiscard]] quint64 fingerprintOf(const Ticket& ticket) const;
     };
     friend class InPlaceRows<Rows>;
 

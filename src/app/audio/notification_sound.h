@@ -1,7 +1,7 @@
 #pragma once
 // The short chime that comes with a notification (assets/sounds, made by
-// tools/make_notification_sound.py). It plays through a QSoundEffect made by the chime module
-// (chime/chime_module.cpp), which is opened on the first play: the audio stack is not loaded at
+// tools/make_notification_sound.py). It plays through a QSoundEffect made by the audio module
+// (audio_module.cpp), which is opened on the first play: the audio stack is not loaded at
 // start-up. A missing module, a missing sound or a machine without a sound device plays nothing
 // and fails nothing.
 
