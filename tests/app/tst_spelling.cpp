@@ -110,11 +110,14 @@ private Q_SLOTS:
 
     void underlineOnTheDocument() {
         Spelling spelling(nullptr, QString());
+        // The dictionary is read on a worker: the first ask starts it and finds none yet.
+        QVERIFY(!spelling.readyChecker());
         QTextDocument document(QStringLiteral("Tudo certo\nEu nao sei"));
         SpellHighlighter highlighter(&spelling, nullptr);
         highlighter.setDocument(&document);  // highlights once the event loop runs
         const QTextBlock second = document.findBlockByNumber(1);
-        QTRY_COMPARE(second.layout()->formats().size(), 1);
+        // Underlined once the dictionary is read (a second or so; more under the sanitizers).
+        QTRY_COMPARE_WITH_TIMEOUT(second.layout()->formats().size(), 1, 60000);
         const QList<QTextLayout::FormatRange> formats = second.layout()->formats();
         QCOMPARE(formats.first().start, 3);
         QCOMPARE(formats.first().length, 3);

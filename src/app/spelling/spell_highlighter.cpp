@@ -23,7 +23,7 @@ void SpellHighlighter::setQuickDocument(QQuickTextDocument* document) {
 }
 
 void SpellHighlighter::highlightBlock(const QString& text) {
-    SpellChecker* checker = m_spelling ? m_spelling->checker() : nullptr;
+    SpellChecker* checker = m_spelling ? m_spelling->readyChecker() : nullptr;
     if (!checker || !checker->available()) return;
     QTextCharFormat format;
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
@@ -42,7 +42,7 @@ QVariantMap SpellHighlighter::wordAt(int position) {
     for (const SpellWord& word : wordsToCheck(text)) {
         if (inBlock < word.start || inBlock > word.end) continue;
         const QString found = text.mid(word.start, word.end - word.start);
-        SpellChecker* checker = m_spelling ? m_spelling->checker() : nullptr;
+        SpellChecker* checker = m_spelling ? m_spelling->readyChecker() : nullptr;
         const bool misspelt = checker && !checker->isCorrect(found);
         answer.insert(QStringLiteral("start"), block.position() + word.start);
         answer.insert(QStringLiteral("end"), block.position() + word.end);

@@ -3,10 +3,13 @@
 #include "api_service.h"
 #include "attendant_store.h"
 #include "auth_state.h"
+#include "detached_task.h"
 #include "preferences.h"
+#include "worker_task.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>
+#include <QPointer>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSpelling)
 
@@ -79,10 +82,31 @@ bool Spelling::setEnabled(bool enabled) {
 SpellChecker* Spelling::checker() {
     if (!m_enabled) return nullptr;
     if (!m_checker) {
-        m_checker = std::make_unique<SpellChecker>(m_folders);
+        m_checker = std::make_shared<SpellChecker>(m_folders);
         m_checker->setPersonalWords(m_personal);
     }
     return m_checker.get();
+}
+
+SpellChecker* Spelling::readyChecker() {
+    if (!m_enabled) return nullptr;
+    if (!m_checker && !m_loading) startDetached(loadChecker(), lcSpelling(), "dictionary");
+    return m_checker.get();
+}
+
+QCoro::Task<> Spelling::loadChecker() {
+    m_loading = true;
+    QPointer<Spelling> self(this);
+    auto read = [folders = m_folders] { return std::make_shared<SpellChecker>(folders); };
+    QCoro::Task<std::shared_ptr<SpellChecker>> reading = onWorker(std::move(read));
+    std::shared_ptr<SpellChecker> loaded = co_await std::move(reading);
+    if (!self) co_return;
+    m_loading = false;
+    // checker() may have read it meanwhile.
+    if (m_checker) co_return;
+    m_checker = std::move(loaded);
+    m_checker->setPersonalWords(m_personal);
+    Q_EMIT wordsChanged();
 }
 
 void Spelling::addWord(const QString& word) {
