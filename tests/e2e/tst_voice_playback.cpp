@@ -60,7 +60,9 @@ private Q_SLOTS:
         player.load(voice_);
         QCOMPARE(player.state(), VoicePlayer::Loading);
         QVERIFY(waitForState(player, VoicePlayer::Ready));
-        // The demo server's voice message is a tone of a second and a half.
+        // The length may follow the "loaded" news a moment later. The demo server's voice
+        // message is a tone of a second and a half.
+        QVERIFY(QTest::qWaitFor([&] { return player.duration() > 0; }, 10000));
         QVERIFY2(qAbs(player.duration() - 1500) < 100, qPrintable(QString::number(player.duration())));
         QCOMPARE(player.durations().value(voice_.toString()).toLongLong(), player.duration());
         QVERIFY(player.failedSources().isEmpty());
