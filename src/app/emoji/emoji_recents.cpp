@@ -22,14 +22,9 @@ EmojiRecents::EmojiRecents(const QString& storeRoot, QObject* parent)
 EmojiRecents::~EmojiRecents() = default;
 
 void EmojiRecents::follow(AuthState& auth) {
-    const auto apply = [this, &auth] {
-        if (auth.isLoggedIn() && auth.user())
-            open(auth.api().origin().text(), auth.user()->id);
-        else
-            close();
-    };
-    apply();
-    connect(&auth, &AuthState::changed, this, apply);
+    auth.followAttendant(
+        this, [this](const QString& origin, qint64 userId) { open(origin, userId); },
+        [this] { close(); });
 }
 
 void EmojiRecents::open(const QString& origin, qint64 userId) {

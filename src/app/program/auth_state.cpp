@@ -85,6 +85,19 @@ QCoro::Task<> AuthState::setTheme(QString code) {
     co_return;
 }
 
+void AuthState::followAttendant(QObject* context,
+                                std::function<void(const QString&, qint64)> open,
+                                std::function<void()> close) {
+    const auto apply = [this, open = std::move(open), close = std::move(close)] {
+        if (isLoggedIn() && m_user)
+            open(m_api.origin().text(), m_user->id);
+        else
+            close();
+    };
+    apply();
+    connect(this, &AuthState::changed, context, apply);
+}
+
 void AuthState::startBoot() { startDetached(boot(), lcAuth(), "boot"); }
 
 void AuthState::startLogout() { startDetached(logoutReportingFailure(), lcAuth(), "sign-out"); }

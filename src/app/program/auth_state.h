@@ -48,6 +48,11 @@ public:
     [[nodiscard]] QString userName() const { return m_user ? m_user->name : QString(); }
     [[nodiscard]] QString apiBase() const { return m_api.apiBase(); }
 
+    // For what is kept per attendant and server: calls `open(origin, user id)` now and at each
+    // announcement while someone is signed in, `close()` while nobody is. Stops with `context`.
+    void followAttendant(QObject* context, std::function<void(const QString&, qint64)> open,
+                         std::function<void()> close);
+
     // Restores token, theme and user, then sets ready and announces once. Never throws: a
     // failure of the token store or the preferences still ends the boot.
     QCoro::Task<> boot();

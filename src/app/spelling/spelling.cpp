@@ -31,14 +31,9 @@ Spelling::Spelling(Preferences* preferences, const QString& storeRoot, QStringLi
 Spelling::~Spelling() = default;
 
 void Spelling::follow(AuthState& auth) {
-    const auto apply = [this, &auth] {
-        if (auth.isLoggedIn() && auth.user())
-            open(auth.api().origin().text(), auth.user()->id);
-        else
-            close();
-    };
-    apply();
-    connect(&auth, &AuthState::changed, this, apply);
+    auth.followAttendant(
+        this, [this](const QString& origin, qint64 userId) { open(origin, userId); },
+        [this] { close(); });
 }
 
 void Spelling::open(const QString& origin, qint64 userId) {
