@@ -174,22 +174,48 @@ private Q_SLOTS:
 
     // Random lists, with repeated ids and known heads: the rows always end as the mode says,
     // the index finds every id at its first row, and rows that stay keep their persistent
-    // indexes, under the model tester.
+    // indexes, under the model tester. Lists without repeats are the usual case, which finds
+    // places through the rows' own index: there the next list is the rows as they are with a few
+    // removed, moved, changed and new ones.
     void randomUpdates_data() {
         QTest::addColumn<bool>("keepAll");
-        QTest::newRow("first place") << false;
-        QTest::newRow("as listed") << true;
+        QTest::addColumn<bool>("distinct");
+        QTest::newRow("first place") << false << false;
+        QTest::newRow("as listed") << true << false;
+        QTest::newRow("first place, ids distinct") << false << true;
+        QTest::newRow("as listed, ids distinct") << true << true;
     }
     void randomUpdates() {
         QFETCH(bool, keepAll);
+        QFETCH(bool, distinct);
         QRandomGenerator random(20251214);
         ItemModel model(keepAll ? RepeatedIds::KeepAll : RepeatedIds::KeepFirst);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        if (distinct) model.rows.update(parse("1..20"), {});
         for (int round = 0; round < 400; ++round) {
             // Sometimes a head of the rows as they are, said to be unchanged.
             const int unchanged = random.bounded(3) == 0 ? random.bounded(model.rowCount() + 1) : 0;
             QList<Item> listed = model.rows.rows().first(unchanged);
-            const int size = random.bounded(0, 30);
+            if (distinct) {
+                QList<Item> rest = model.rows.rows().mid(unchanged);
+                for (int edits = random.bounded(4); edits > 0 && !rest.isEmpty(); --edits) {
+                    const int at = random.bounded(int(rest.size()));
+                    switch (random.bounded(3)) {
+                    case 0: rest.removeAt(at); break;
+                    case 1: rest.move(at, random.bounded(int(rest.size()))); break;
+                    default: rest[at].text = QStringLiteral("x%1").arg(round);
+                    }
+                }
+                for (int added = random.bounded(3); added > 0; --added)
+                    rest.insert(random.bounded(int(rest.size()) + 1),
+                                {100 + round * 3 + added, QStringLiteral("n%1").arg(round)});
+                // Sometimes one of the known head listed again (the unusual path once more).
+                if (unchanged > 0 && random.bounded(8) == 0)
+                    rest.insert(random.bounded(int(rest.size()) + 1),
+                                listed[random.bounded(unchanged)]);
+                listed += rest;
+            }
+            const int size = distinct ? 0 : random.bounded(0, 30);
             while (listed.size() < unchanged + size) {
                 const qint64 id = random.bounded(1, 25);
                 listed.append({id, random.bounded(4) ? QStringLiteral("t%1").arg(id)

@@ -36,9 +36,11 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -88,12 +90,15 @@ private:
     // keeps its delegates and re-reads them) instead of one move signal per row.
     static constexpr int kMostMovesOneByOne = 64;
 
+    [[nodiscard]] bool placesByIndex(const QList<Record>& fresh, int known,
+                                     std::vector<int>& places) const;
     [[nodiscard]] QHash<qint64, int> placesFrom(const QList<Record>& fresh, int known) const;
     [[nodiscard]] bool repeatsIn(const QHash<qint64, int>& placeOf, qsizetype listed,
                                  int known) const;
     [[nodiscard]] QList<Record> firstOnly(const QList<Record>& listed, int known) const;
     int removeUnlisted(std::vector<int>& places, int known, bool keepIndex);
-    int reorder(std::vector<int>& places, int known);
+    // Returns the lowest row that moved, and sets `highest` to the highest.
+    int reorder(std::vector<int>& places, int known, int& highest);
     void relayout(std::vector<int>& places, int known);
     void moveRow(int from, int to);
     bool refreshRow(int row, const Record& record, const Traits& traits);
@@ -112,41 +117,50 @@ template <typename Traits>
 bool InPlaceRows<Traits>::update(const QList<Record>& listed, const Traits& traits,
                                  qsizetype unchanged) {
     const int known = int(std::min({unchanged, m_serverRows, listed.size(), m_rows.size()}));
-    QHash<qint64, int> placeOf = placesFrom(listed, known);
-    bool repeats = repeatsIn(placeOf, listed.size(), known);
-    QList<Record> firsts;
-    if (repeats && m_repeated == RepeatedIds::KeepFirst) {
-        firsts = firstOnly(listed, known);
-        placeOf = placesFrom(firsts, known);
-        repeats = false;
-    }
-    const QList<Record>& fresh = firsts.isEmpty() ? listed : firsts;
     // Rows or records that repeat an id make the index follow one of them: rebuilt at the end.
     const bool rowsRepeat = m_index.size() != m_rows.size();
-    const bool keepIndex = !repeats && !rowsRepeat;
-
     // The fresh place of each row after the known head; -1 for a row the list no longer has
     // (and for the later rows that repeat an id).
-    std::vector<int> places(size_t(m_rows.size() - known));
-    bool unlisted = false;
-    for (int row = known; row < m_rows.size(); ++row) {
-        const qint64 id = Traits::idOf(m_rows[row]);
-        const auto found = placeOf.constFind(id);
-        int place = found == placeOf.cend() ? -1 : *found;
-        if (place >= 0 && rowsRepeat && rowOf(id) != row) place = -1;
-        places[size_t(row - known)] = place;
-        unlisted = unlisted || place < 0;
+    std::vector<int> places;
+    QList<Record> firsts;
+    bool repeats = false;
+    if (rowsRepeat || !placesByIndex(listed, known, places)) {
+        QHash<qint64, int> placeOf = placesFrom(listed, known);
+        repeats = repeatsIn(placeOf, listed.size(), known);
+        if (repeats && m_repeated == RepeatedIds::KeepFirst) {
+            firsts = firstOnly(listed, known);
+            placeOf = placesFrom(firsts, known);
+            repeats = false;
+        }
+        places.assign(size_t(m_rows.size() - known), -1);
+        for (int row = known; row < m_rows.size(); ++row) {
+            const qint64 id = Traits::idOf(m_rows[row]);
+            const auto found = placeOf.constFind(id);
+            int place = found == placeOf.cend() ? -1 : *found;
+            if (place >= 0 && rowsRepeat && rowOf(id) != row) place = -1;
+            places[size_t(row - known)] = place;
+        }
     }
+    const QList<Record>& fresh = firsts.isEmpty() ? listed : firsts;
+    const bool keepIndex = !repeats && !rowsRepeat;
+    const bool unlisted = std::find(places.begin(), places.end(), -1) != places.end();
 
     bool changed = false;
-    int stale = INT_MAX;  // the first row whose index entry may be out of date
+    // The rows whose index entries may be out of date: from `stale` up to, not including,
+    // `staleEnd`. Rows below a removal or an insertion all shift; moves shift only the rows
+    // between their two places.
+    int stale = INT_MAX;
+    int staleEnd = 0;
     if (unlisted) {
         stale = removeUnlisted(places, known, keepIndex);
+        staleEnd = INT_MAX;
         changed = true;
     }
     // The places left are all different; in rising order, every row is where it belongs.
     if (!std::is_sorted(places.begin(), places.end())) {
-        stale = std::min(stale, reorder(places, known));
+        int highest = 0;
+        stale = std::min(stale, reorder(places, known, highest));
+        staleEnd = std::max(staleEnd, highest + 1);
         changed = true;
     }
     for (size_t i = 0; i < places.size(); ++i)
@@ -162,6 +176,7 @@ bool InPlaceRows<Traits>::update(const QList<Record>& listed, const Traits& trai
         const int end = next < places.size() ? places[next] : int(fresh.size());
         insertRun(place, fresh, end, traits);
         stale = std::min(stale, place);
+        staleEnd = INT_MAX;
         changed = true;
         place = end;
     }
@@ -169,7 +184,7 @@ bool InPlaceRows<Traits>::update(const QList<Record>& listed, const Traits& trai
     if (!keepIndex)
         rebuildIndex();
     else
-        for (int row = stale; row < m_rows.size(); ++row)
+        for (int row = stale, end = std::min(staleEnd, size()); row < end; ++row)
             m_index.insert(Traits::idOf(m_rows[row]), row);
     m_serverRows = fresh.size();
     return changed;
@@ -208,6 +223,32 @@ void InPlaceRows<Traits>::reset(const QList<Record>& fresh, const Traits& traits
     }
     m_serverRows = m_rows.size();
     m_model.endResetModel();
+}
+
+template <typename Traits>
+bool InPlaceRows<Traits>::placesByIndex(const QList<Record>& fresh, int known,
+                                        std::vector<int>& places) const {
+    // The rows' own index answers where each entry was, so no map of the fresh list is built.
+    // Most entries follow the one before them, as they did in the rows: the row after the last
+    // one found is tried first, and only an entry that moved, or is new, is looked up.
+    places.assign(size_t(m_rows.size() - known), -1);
+    QSet<qint64> added;
+    int next = known;
+    for (int place = known; place < fresh.size(); ++place) {
+        const qint64 id = Traits::idOf(fresh[place]);
+        const int row = next < m_rows.size() && Traits::idOf(m_rows[next]) == id ? next : rowOf(id);
+        if (row < 0) {
+            // Listed twice among the new ones.
+            if (added.contains(id)) return false;
+            added.insert(id);
+            continue;
+        }
+        // Listed twice, or an id of the known head listed again.
+        if (row < known || places[size_t(row - known)] >= 0) return false;
+        places[size_t(row - known)] = place;
+        next = row + 1;
+    }
+    return true;
 }
 
 template <typename Traits>
@@ -267,11 +308,12 @@ int InPlaceRows<Traits>::removeUnlisted(std::vector<int>& places, int known, boo
 }
 
 template <typename Traits>
-int InPlaceRows<Traits>::reorder(std::vector<int>& places, int known) {
+int InPlaceRows<Traits>::reorder(std::vector<int>& places, int known, int& highest) {
     const std::vector<bool> stays = rowsThatStay(places);
     const auto moving = std::count(stays.begin(), stays.end(), false);
     if (moving > kMostMovesOneByOne) {
         relayout(places, known);
+        highest = known + int(places.size()) - 1;
         return known;
     }
     // The staying rows' places rise with their rows. Movers go in rising order, each right
@@ -302,6 +344,7 @@ int InPlaceRows<Traits>::reorder(std::vector<int>& places, int known) {
             else
                 std::rotate(at + to, at + from, at + from + 1);
             lowest = std::min(lowest, known + std::min(from, to));
+            highest = std::max(highest, known + std::max(from, to));
         }
         lastMoved = place;
     }
@@ -339,7 +382,23 @@ void InPlaceRows<Traits>::relayout(std::vector<int>& places, int known) {
 template <typename Traits>
 void InPlaceRows<Traits>::moveRow(int from, int to) {
     m_model.beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    m_rows.move(from, to);
+    if constexpr (QTypeInfo<Row>::isRelocatable) {
+        // The row's bytes set aside and the rows between shifted by one memmove, as QList moves
+        // relocatable rows when it inserts or removes: a ticket from the bottom of ten thousand
+        // comes to the top without swapping every row on the way one by one.
+        Row* const rows = m_rows.data();
+        alignas(Row) unsigned char held[sizeof(Row)];
+        std::memcpy(held, static_cast<const void*>(rows + from), sizeof(Row));
+        if (from < to)
+            std::memmove(static_cast<void*>(rows + from), static_cast<const void*>(rows + from + 1),
+                         size_t(to - from) * sizeof(Row));
+        else
+            std::memmove(static_cast<void*>(rows + to + 1), static_cast<const void*>(rows + to),
+                         size_t(from - to) * sizeof(Row));
+        std::memcpy(static_cast<void*>(rows + to), held, sizeof(Row));
+    } else {
+        m_rows.move(from, to);
+    }
     m_model.endMoveRows();
 }
 

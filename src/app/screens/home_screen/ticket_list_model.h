@@ -115,7 +115,14 @@ private:
     [[nodiscard]] static QString spokenAgeOf(qint64 minutes);
     [[nodiscard]] static QString descriptionOf(const Row& row);
 
+    // Told below that a row moves as bytes.
+    template <typename> friend class QTypeInfo;
+
     InPlaceRows<Rows> m_rows{*this, RepeatedIds::KeepFirst};
     QSet<qint64> m_unread;
     Clock m_clock;
 };
+
+// Every member of a row (Qt's implicitly shared texts and dates, optionals of them, integers)
+// may be moved in memory as bytes, so the rows move by memmove when a ticket changes place.
+Q_DECLARE_TYPEINFO(TicketListModel::Row, Q_RELOCATABLE_TYPE);
