@@ -453,6 +453,42 @@ private Q_SLOTS:
         }
         QCOMPARE(reset.size(), 0);
     }
+
+    // A new query after each update finds what the rows hold now, whatever the update did
+    // (the texts a query scans are gathered again after any change).
+    void queryAfterEveryUpdate() {
+        QRandomGenerator random(20261215);
+        TicketListModel model;
+        TicketFilterModel filter(model);
+        QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const QStringList queries = {QStringLiteral("x"), QStringLiteral("x1"),
+                                     QStringLiteral("y"), QStringLiteral("y2")};
+        QList<Ticket> list;
+        for (int round = 0; round < 300; ++round) {
+            if (random.bounded(2) && list.size() > 1) {
+                // The same tickets, one moved: nothing but a move.
+                list.move(random.bounded(int(list.size())), random.bounded(int(list.size())));
+            } else {
+                list.clear();
+                Ids ids;
+                const int size = int(random.bounded(0, 40));
+                while (list.size() < size) {
+                    const qint64 id = random.bounded(1, 60);
+                    if (ids.contains(id)) continue;
+                    ids << id;
+                    list << ticket(id, {}, random.bounded(2) ? QStringLiteral("x%1").arg(round)
+                                                             : QStringLiteral("y%1").arg(id));
+                }
+            }
+            model.update(list);
+            const QString query = queries[random.bounded(int(queries.size()))];
+            filter.setQuery(query);
+            Ids passing;
+            for (const Ticket& t : list)
+                if (t.last_message->contains(query)) passing << t.id;
+            QCOMPARE(idsOf(filter), passing);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTicketListModel)

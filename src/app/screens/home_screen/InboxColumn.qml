@@ -148,7 +148,7 @@ Rectangle {
             currentIndex: -1
             boundsBehavior: Flickable.DragAndOvershootBounds
             reuseItems: true
-            cacheBuffer: 360
+            cacheBuffer: 0
             ScrollBar.vertical: ScrollBar {}
             Accessible.role: Accessible.List
             Accessible.name: qsTr("Atendimentos")

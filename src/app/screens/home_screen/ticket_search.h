@@ -12,6 +12,7 @@
 #include "records.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -25,10 +26,14 @@ public:
     [[nodiscard]] const QString& text() const { return m_text; }
     [[nodiscard]] bool isEmpty() const { return m_text.isEmpty(); }
     // Whether a ticket with this search text (searchTextOf) passes.
-    [[nodiscard]] bool finds(const Ticket& ticket, const QByteArray& searchText) const;
+    [[nodiscard]] bool finds(const Ticket& ticket, QByteArrayView searchText) const;
+    // Whether the search text alone answers finds() (the needle does not hold the separator
+    // between a search text's parts).
+    [[nodiscard]] bool searchesTextAlone() const { return !m_holdsSeparator; }
+    // Whether the needle occurs in `text`, byte for byte (finds() when searchesTextAlone()).
+    [[nodiscard]] bool occursIn(QByteArrayView text) const;
 
 private:
-    [[nodiscard]] bool occursIn(const QByteArray& text) const;
 
     QString m_text;
     QByteArray m_utf8;
