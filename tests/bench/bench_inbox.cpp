@@ -1,7 +1,7 @@
 // The inbox with 10,000 tickets in the open tab (demo server, --tickets 10000 --no-life),
 // offscreen, frames rendered on the GUI thread:
 // - one keystroke in the search field: the filter, the model signals and the next frame
-//   (median and p99 over a scripted run of typing and erasing);
+//   (median and p99 over a scripted run of typing and erasing), with no pause before a frame;
 // - the GUI thread's CPU time (CLOCK_THREAD_CPUTIME_ID) of a silent load, from the answers'
 //   arrival to the end of the load (after the last model signal), when nothing changed and when
 //   one ticket changed (a message sent to it, which also moves it to the top);
@@ -61,6 +61,10 @@ void settle(int ms = 300) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QSG_RENDER_LOOP", "basic");
+    // A frame asked for is drawn as soon as the events before it are handled, not after the
+    // offscreen platform's default 5 ms pause between a request and its frame: the keystroke
+    // figure measures the work of a key, not that pause.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
