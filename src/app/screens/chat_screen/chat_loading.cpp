@@ -51,13 +51,15 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
         m_reloadWanted = true;
     } else if (answer) {
         Q_EMIT messagesArrived();
-        // A 304 is read at once; a body on a worker, to which the reader belongs until it ends
-        // (one load at a time). Declared outside the try block, as above.
-        const bool notModified = answer->notModified();
+        // A refresh's body is read on a worker, to which the reader belongs until it ends (one
+        // load at a time), so the conversation on screen is never held. A 304 costs nothing to
+        // read, and a first load is read at once: the attendant is waiting for its rows, with
+        // nothing else to do meanwhile. Declared outside the try block, as above.
+        const bool atOnce = answer->notModified() || !silent;
         auto work = [reader, response = std::move(*answer)] { return reader->read(response); };
         std::optional<MessageListRead> read;
         try {
-            if (notModified)
+            if (atOnce)
                 read = work();
             else
                 read = co_await onWorker(std::move(work));
