@@ -1,7 +1,9 @@
 #include "http_client.h"
 
+#include "content_decoding.h"
 #include "errors.h"
 #include "signal_or_gone.h"
+#include "worker_task.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -20,6 +22,10 @@ Q_LOGGING_CATEGORY(lcApi, "kovalinth.api", QtWarningMsg)
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
+
+// Compressed bodies from this size on are inflated on a worker; smaller ones take less time
+// than the hop there and back.
+constexpr qsizetype kInflateOnWorkerFrom = 32 * 1024;
 
 // Qt reports some HTTP statuses as reply errors; those replies still carry a whole response.
 bool isStatusError(QNetworkReply::NetworkError error) {
@@ -165,8 +171,14 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
 
 QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
     QNetworkRequest networkRequest(request.url);
-    for (const auto& [name, value] : std::as_const(request.headers))
+    bool ownEncodings = false;
+    for (const auto& [name, value] : std::as_const(request.headers)) {
         networkRequest.setRawHeader(name, value);
+        ownEncodings = ownEncodings || name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    }
+    // Asked for here rather than by Qt, which would inflate the answer on this thread. A
+    // caller's own Accept-Encoding gets the body as it came.
+    if (!ownEncodings) networkRequest.setRawHeader("Accept-Encoding", kAcceptedEncodings);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
     networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
@@ -229,6 +241,16 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(const HttpRequest& request) {
     response.location = reply->rawHeader("Location");
     response.etag = reply->rawHeader("ETag");
     response.body = reply->readAll();
+    const bool deflated = !ownEncodings && isDeflated(reply->rawHeader("Content-Encoding"));
+    // Done with: nothing below may reach it, since the client may go meanwhile.
+    reply.reset();
+    if (deflated && response.body.size() >= kInflateOnWorkerFrom) {
+        auto work = [packed = std::move(response.body)] { return inflateBody(packed); };
+        QCoro::Task<QByteArray> inflating = onWorker(std::move(work));
+        response.body = co_await std::move(inflating);
+    } else if (deflated) {
+        response.body = inflateBody(response.body);
+    }
     qCDebug(lcApi).nospace().noquote() << request.method.constData() << " " << path << " "
                              << response.status << " " << clock.elapsed() << " ms "
                              << response.body.size() << " bytes";

@@ -10,6 +10,10 @@
 //   sent there;
 // - no cookies are stored or sent: the server is addressed by its token alone.
 //
+// Answers come compressed when the server will: the client asks for gzip or deflate itself and
+// hands the caller the plain body, inflated on a worker when large (content_decoding.h). A
+// caller that sends its own Accept-Encoding gets the body as it came.
+//
 // A response with any HTTP status is a result, not a failure: the caller decides what a status
 // means. Only the transport failing (refused, reset, truncated, timed out, TLS refused) throws
 // NetworkError, with one of a few plain texts (transportFailureText) rather than Qt's own

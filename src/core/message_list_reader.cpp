@@ -13,10 +13,16 @@ namespace {
 
 QList<Message> messagesOf(const JsonDocument& document) {
     QList<Message> messages = recordsOf<Message>(json::asArray(document.root(), json::theContent));
+    // Besides the types, a conversation repeats whole texts: the same answer given again, a
+    // picture forwarded, the quote of one message answered twice, the same reaction.
     SharedTexts texts;
     for (Message& m : messages) {
         texts.share(m.type);
         texts.share(m.media_type);
+        texts.share(m.body);
+        texts.share(m.media_url);
+        texts.share(m.replyPreview);
+        for (Reaction& reaction : m.reactions) texts.share(reaction.emoji);
     }
     return messages;
 }

@@ -19,8 +19,12 @@
 #include <QStandardPaths>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+
+#include <utility>
 
 namespace {
 
@@ -322,21 +326,44 @@ private Q_SLOTS:
     // A refresh left before the send and answers after it, without the sent message (or with
     // the old text of the edited one) and with a customer's new message: the sent row never
     // leaves the list, the edit is never undone, and the send ends with a list that holds both.
+    // The same when the refresh's answer has arrived and is being read (on a worker) as the
+    // send puts its row in.
     void sendDuringARefresh_data() {
         QTest::addColumn<bool>("edit");
-        QTest::newRow("new message") << false;
-        QTest::newRow("edit of message 3") << true;
+        QTest::addColumn<bool>("whileRead");
+        QTest::newRow("new message") << false << false;
+        QTest::newRow("edit of message 3") << true << false;
+        QTest::newRow("new message, answer being read") << false << true;
+        QTest::newRow("edit of message 3, answer being read") << true << true;
     }
     void sendDuringARefresh() {
         QFETCH(bool, edit);
+        QFETCH(bool, whileRead);
         auto state = openState(5);
         QVERIFY(loaded(*state));
         if (edit) state->startEdit(state->messages()->messages()[2]);
         state->composer()->setText(QStringLiteral("enviada"));
         m_rig->server.lists[5].append(text(4));
-        m_rig->server.holdLists = 1;
+        // Every worker busy until released: the answer's reading waits for one.
+        QThreadPool* workers = QThreadPool::globalInstance();
+        QSemaphore gate;
+        const int busy = workers->maxThreadCount();
+        bool released = false;
+        const auto releaseWorkers = [&] {
+            if (!std::exchange(released, true)) gate.release(busy);
+        };
+        auto releaseOnExit = qScopeGuard(releaseWorkers);
+        QSignalSpy arrived(state.get(), &ChatScreenState::messagesArrived);
+        if (whileRead) {
+            for (int i = 0; i < busy; ++i) workers->start([&gate] { gate.acquire(); });
+        } else {
+            m_rig->server.holdLists = 1;
+        }
         state->loadMessages(true);
-        QTRY_COMPARE(m_rig->api.server.heldCount(), 1);
+        if (whileRead)
+            QTRY_COMPARE(arrived.count(), 1);
+        else
+            QTRY_COMPARE(m_rig->api.server.heldCount(), 1);
 
         // Watches every change of the list once the send has put its row in.
         bool put = false;
@@ -354,7 +381,10 @@ private Q_SLOTS:
         QTRY_VERIFY(bodiesOf(*state).contains(QStringLiteral("enviada")));
         put = true;
         QVERIFY(state->composer()->sending());  // until the list shows the server's state
-        m_rig->api.server.releaseHeld();
+        if (whileRead)
+            releaseWorkers();
+        else
+            m_rig->api.server.releaseHeld();
         waitOrThrow(std::move(sending));
 
         QCOMPARE(lost, QStringList{});

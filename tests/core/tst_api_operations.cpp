@@ -373,10 +373,21 @@ private Q_SLOTS:
         QCOMPARE(tickets[0].connection->status.constData(),
                  tickets[1].connection->status.constData());
 
-        answer.body = R"([{"id": 1, "type": "sent", "created_at": "2024-05-01T10:00:00Z"},
-                          {"id": 2, "type": "sent", "created_at": "2024-05-01T10:00:00Z"}])";
+        const QByteArray message =
+            R"({"id": %1, "type": "sent", "created_at": "2024-05-01T10:00:00Z", "body": "Bom dia",
+                "media_url": "/media/a.jpg", "replied_to": {"id": 9, "body": "Oi"},
+                "reactions": [{"emoji": "👍"}]})";
+        answer.body = "[" + QByteArray(message).replace("%1", "1") + "," +
+                      QByteArray(message).replace("%1", "2") + "]";
         const QList<Message> messages = readMessageList(answer);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[1].body, QStringLiteral("Bom dia"));
         QCOMPARE(messages[0].type.constData(), messages[1].type.constData());
+        QCOMPARE(messages[0].body->constData(), messages[1].body->constData());
+        QCOMPARE(messages[0].media_url->constData(), messages[1].media_url->constData());
+        QCOMPARE(messages[0].replyPreview.constData(), messages[1].replyPreview.constData());
+        QCOMPARE(messages[0].reactions[0].emoji.constData(),
+                 messages[1].reactions[0].emoji.constData());
     }
 
     // The display text of a refused answer.

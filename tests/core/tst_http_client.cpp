@@ -4,7 +4,10 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <zlib.h>
 
 using namespace std::chrono_literals;
 
@@ -32,6 +35,37 @@ QCoro::Task<> sendAndNote(HttpClient& http, HttpRequest request, bool& ended, QS
         failure = error.textForm();
     }
     ended = true;
+}
+
+// `plain` deflated in a gzip wrapper (windowBits 15 + 16) or a zlib one (15).
+QByteArray deflated(const QByteArray& plain, int windowBits) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(qsizetype(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return packed;
+}
+QByteArray gzipped(const QByteArray& plain) { return deflated(plain, 15 + 16); }
+
+// Text that barely compresses, so that its gzip form is about as long.
+QByteArray noise(qsizetype size) {
+    QRandomGenerator random(7);
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) bytes.append(char('a' + random.bounded(26)));
+    return bytes;
+}
+
+CannedReply encoded(const QByteArray& coding, const QByteArray& body) {
+    CannedReply reply = CannedReply::json(200, body);
+    reply.headers.append({QByteArray("Content-Encoding"), coding});
+    return reply;
 }
 
 }  // namespace
@@ -186,6 +220,70 @@ private Q_SLOTS:
         QVERIFY(!text.contains("steal"));
         QCOMPARE(elsewhere.requests().size(), 0);
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    // The client asks for compression itself and gives the caller the plain body, whichever
+    // coding the server chose; large bodies are inflated away from the caller's thread.
+    void compressedAnswersAreInflated_data() {
+        QTest::addColumn<QByteArray>("coding");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("plain");
+        const QByteArray list = R"([{"id": 1, "body": "olá"}])";
+        const QByteArray large = noise(200 * 1024);
+        QTest::newRow("gzip") << QByteArray("gzip") << gzipped(list) << list;
+        QTest::newRow("gzip, large") << QByteArray("gzip") << gzipped(large) << large;
+        QTest::newRow("x-gzip, any case") << QByteArray(" X-GZip") << gzipped(list) << list;
+        QTest::newRow("deflate") << QByteArray("deflate") << deflated(list, 15) << list;
+        QTest::newRow("two gzip members")
+            << QByteArray("gzip") << gzipped("[1,") + gzipped("2]") << QByteArray("[1,2]");
+        QTest::newRow("identity") << QByteArray("identity") << list << list;
+        QTest::newRow("empty gzip body") << QByteArray("gzip") << QByteArray() << QByteArray();
+    }
+    void compressedAnswersAreInflated() {
+        QFETCH(QByteArray, coding);
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, plain);
+        ScriptedServer server;
+        server.enqueue(encoded(coding, sent));
+        HttpClient http;
+        const HttpResponse response = waitOrThrow(http.send(get(server.origin() + "/api/x")));
+        QCOMPARE(response.body, plain);
+        const QByteArray asked = server.requests().first().header("Accept-Encoding");
+        QVERIFY2(asked.contains("gzip"), asked.constData());
+    }
+
+    // Bytes that do not inflate are an unreadable answer, never a body of garbage.
+    void unreadableCompressedAnswersFail_data() {
+        QTest::addColumn<QByteArray>("sent");
+        const QByteArray whole = gzipped(R"([{"id": 1}])");
+        const QByteArray large = gzipped(noise(200 * 1024));
+        QTest::newRow("not gzip") << QByteArray(R"([{"id": 1}])");
+        QTest::newRow("cut short") << whole.first(whole.size() - 6);
+        QTest::newRow("large, cut short") << large.first(large.size() / 2);
+        QTest::newRow("bytes after the end") << whole + "xyz";
+        // 12 MiB of spaces from a few kilobytes: what Qt refuses as a likely archive bomb.
+        QTest::newRow("archive bomb") << gzipped(QByteArray(12 * 1024 * 1024, ' '));
+    }
+    void unreadableCompressedAnswersFail() {
+        QFETCH(QByteArray, sent);
+        ScriptedServer server;
+        server.enqueue(encoded("gzip", sent));
+        HttpClient http;
+        QCOMPARE(networkErrorOf(http, get(server.origin() + "/api/x")),
+                 QStringLiteral("O servidor enviou uma resposta ilegível."));
+    }
+
+    // A caller that names the codings itself gets the bytes as they came.
+    void ownAcceptEncodingGetsTheBodyAsItCame() {
+        ScriptedServer server;
+        const QByteArray packed = gzipped("[1]");
+        server.enqueue(encoded("gzip", packed));
+        HttpClient http;
+        HttpRequest request = get(server.origin() + "/api/x");
+        request.headers.append({QByteArray("Accept-Encoding"), QByteArray("gzip")});
+        const HttpResponse response = waitOrThrow(http.send(std::move(request)));
+        QCOMPARE(response.body, packed);
+        QCOMPARE(server.requests().first().header("Accept-Encoding"), QByteArray("gzip"));
     }
 };
 

@@ -419,8 +419,10 @@ void InPlaceRows<Traits>::insertRun(int at, const QList<Record>& fresh, int end,
     const int count = end - at;
     m_model.beginInsertRows({}, at, end - 1);
     if (at == m_rows.size()) {
-        // The usual case (a first load, new messages at the end): appended where they go.
-        m_rows.reserve(m_rows.size() + count);
+        // The usual case (a first load, new messages at the end): appended where they go. Only
+        // a first load reserves: a room made to measure for a few rows more would move every
+        // row at each append, where the list growing as it fills does so rarely.
+        if (m_rows.isEmpty()) m_rows.reserve(count);
         for (int place = at; place < end; ++place) m_rows.append(traits.makeRow(fresh[place]));
     } else {
         QList<Row> run;

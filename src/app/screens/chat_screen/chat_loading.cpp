@@ -5,11 +5,15 @@
 // a load that left before the last row the attendant put into the list was computed before that
 // change; applying it would take the row away again, or put an old text back, until the next
 // refresh. Such an answer is dropped and one more load follows.
+//
+// A changed answer is read on a worker (megabytes of JSON for a long conversation); only the
+// rows it changes are brought into the list here.
 #include "screens/chat_screen/chat_screen_state.h"
 
 #include "auth_state.h"
 #include "detached_task.h"
 #include "errors.h"
+#include "worker_task.h"
 
 #include <utility>
 
@@ -26,7 +30,8 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
     // The list read last is named, so an unchanged list costs a 304 and no reading. (Declared
     // outside the try block: g++ 12 mishandles a local of a try block that lives across a
     // suspension.)
-    QByteArray validator = m_reader.validator();
+    const std::shared_ptr<MessageListReader> reader = m_reader;
+    QByteArray validator = reader->validator();
     try {
         answer = co_await m_auth.api().messagesAnswer(ticketId, std::move(validator));
     } catch (const std::exception& error) {
@@ -46,18 +51,36 @@ QCoro::Task<> ChatScreenState::loadMessages(bool silent) {
         m_reloadWanted = true;
     } else if (answer) {
         Q_EMIT messagesArrived();
-        bool changed = false;
+        // A refresh's body is read on a worker, to which the reader belongs until it ends (one
+        // load at a time), so the conversation on screen is never held. A 304 costs nothing to
+        // read, and a first load is read at once: the attendant is waiting for its rows, with
+        // nothing else to do meanwhile. Declared outside the try block, as above.
+        const bool atOnce = answer->notModified() || !silent;
+        auto work = [reader, response = std::move(*answer)] { return reader->read(response); };
+        std::optional<MessageListRead> read;
         try {
-            const bool hadMessages = m_messages.rowCount() > 0;
-            m_messages.setMe(me());
-            const MessageListRead read = m_reader.read(*answer);
-            if (!read.same) changed = m_messages.update(read.messages, read.unchanged);
-            if (changed) followEnd(hadMessages);
+            if (atOnce)
+                read = work();
+            else
+                read = co_await onWorker(std::move(work));
         } catch (const std::exception& error) {
             qCInfo(lcChat).noquote() << "messages of ticket" << ticketId
                                      << "not read:" << errorMessage(error);
         }
-        Q_EMIT messagesApplied(changed);
+        if (!scope) co_return;
+        if (read && changesBefore != m_localChanges) {
+            // The attendant changed a row while it was read: dropped as above. The reader has
+            // moved on to an answer the list never got, so the next one is read whole.
+            reader->reset();
+            m_reloadWanted = true;
+        } else {
+            bool changed = false;
+            const bool hadMessages = m_messages.rowCount() > 0;
+            m_messages.setMe(me());
+            if (read && !read->same) changed = m_messages.update(read->messages, read->unchanged);
+            if (changed) followEnd(hadMessages);
+            Q_EMIT messagesApplied(changed);
+        }
     }
     m_fetching = false;
     if (!silent) setLoading(false);

@@ -62,7 +62,7 @@ void ChatScreenState::setTicket(const QVariant& ticket) {
     m_ticket = Ticket();
     m_scope.next();
     m_messages.clear();
-    m_reader.reset();
+    m_reader = std::make_shared<MessageListReader>();
     m_fetching = false;
     m_loadsEnded.wakeAll();
     setLoading(true);
@@ -85,7 +85,7 @@ void ChatScreenState::setTicket(const Ticket& ticket) {
 void ChatScreenState::openTicket() {
     m_scope.next();
     m_messages.clear();
-    m_reader.reset();
+    m_reader = std::make_shared<MessageListReader>();
     m_fetching = false;
     m_reloadWanted = false;
     m_loadsEnded.wakeAll();

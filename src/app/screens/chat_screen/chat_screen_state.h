@@ -46,6 +46,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 class AuthState;
@@ -227,7 +228,9 @@ private:
     TicketSession m_scope{this};
 
     MessageListModel m_messages;
-    MessageListReader m_reader;
+    // Shared with the worker that reads an answer; another ticket gets a reader of its own, so
+    // a read still under way for the previous one never meets the new one's.
+    std::shared_ptr<MessageListReader> m_reader = std::make_shared<MessageListReader>();
     ComposerState m_composer;
     TicketNotes m_notes;
     TicketWorkflow m_workflow;
