@@ -3,7 +3,6 @@
 #include "api_service_p.h"
 
 #include "json_writer.h"
-#include "shared_texts.h"
 
 #include <QHashFunctions>
 
@@ -45,7 +44,11 @@ QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer, QList<quint64>
         if (data.present) list = json::asArray(data.value, dataKey);
     }
     QList<Ticket> tickets;
-    if (list) tickets = recordsOf<Ticket>(*list);
+    {
+        // A status, a sector's and a connection's texts: one copy each for the whole list.
+        json::TextPool repeated;
+        if (list) tickets = recordsOf<Ticket>(*list);
+    }
     if (fingerprints) {
         fingerprints->clear();
         fingerprints->reserve(tickets.size());
@@ -57,21 +60,6 @@ QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer, QList<quint64>
                 fingerprints->append(
                     quint64(qHash(QByteArrayView(text.data(), qsizetype(text.size())), seed)) | 1);
             }
-        }
-    }
-    SharedTexts texts;
-    for (Ticket& t : tickets) {
-        texts.share(t.status);
-        if (t.sector) {
-            texts.share(t.sector->name);
-            texts.share(t.sector->color);
-            texts.share(t.sector->greeting_message);
-        }
-        if (t.connection) {
-            texts.share(t.connection->name);
-            texts.share(t.connection->provider);
-            texts.share(t.connection->status);
-            texts.share(t.connection->phone);
         }
     }
     return tickets;

@@ -302,6 +302,38 @@ std::optional<simdjson::dom::object> object(const JsonField& f) {
     return objectOf(f.value);
 }
 
+namespace {
+thread_local TextPool* t_pool = nullptr;
+}  // namespace
+
+TextPool::TextPool() : m_outer(t_pool) {
+    t_pool = this;
+}
+
+TextPool::~TextPool() {
+    t_pool = m_outer;
+}
+
+TextPool* TextPool::current() {
+    return t_pool;
+}
+
+QString TextPool::text(std::string_view utf8) {
+    const QByteArrayView bytes(utf8.data(), qsizetype(utf8.size()));
+    const auto found = m_texts.constFind(bytes);
+    if (found != m_texts.cend()) return *found;
+    QString made = fromUtf8(utf8);
+    m_texts.insert(bytes, made);
+    return made;
+}
+
+std::optional<QString> repeatedText(const JsonField& f) {
+    TextPool* pool = TextPool::current();
+    if (!pool || !f.present) return text(f);
+    if (f.value.type() != element_type::STRING) return text(f);  // which throws its error
+    return pool->text(f.value.get_string().value_unsafe());
+}
+
 std::optional<QString> text(simdjson::dom::object o, std::string_view key) {
     return text(field(o, key));
 }

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -94,11 +96,33 @@ bool present(simdjson::dom::object o, std::string_view key);
 
 // The same readers on a field already found (see collect()).
 std::optional<QString> text(const JsonField& f);
+// text() for a text that many records of one answer repeat (a status, a sector's name): while a
+// TextPool is alive on this thread, each distinct text is made once and the records share it.
+std::optional<QString> repeatedText(const JsonField& f);
 std::optional<qint64> whole(const JsonField& f);
 std::optional<qint64> number(const JsonField& f);
 std::optional<bool> flag(const JsonField& f);
 std::optional<QDateTime> dateTime(const JsonField& f);
 std::optional<simdjson::dom::object> object(const JsonField& f);
+
+// Lives on the stack of one reading, inside the life of the document it reads (it keeps views
+// of its bytes). A text found again is not made again only to be dropped for the copy already
+// made: ten thousand such short-lived copies leave the heap full of holes it cannot give back.
+class TextPool {
+public:
+    TextPool();
+    ~TextPool();
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
+
+    [[nodiscard]] QString text(std::string_view utf8);
+    // The pool of this thread's reading, if one is alive.
+    [[nodiscard]] static TextPool* current();
+
+private:
+    QHash<QByteArrayView, QString> m_texts;
+    TextPool* m_outer;
+};
 
 // The value as a QVariant that keeps kinds: qint64 for whole numbers, double for other numbers,
 // QString, bool, QVariantList, QVariantMap, and an invalid QVariant for null.

@@ -120,10 +120,10 @@ Connection Connection::fromJson(simdjson::dom::object o) {
     json::collect(o, f);
     Connection c;
     c.id = json::number(f[Id]);
-    setIf(c.name, json::text(f[Name]));
-    c.provider = json::text(f[Provider]);
-    setIf(c.status, json::text(f[Status]));
-    c.phone = json::text(f[Phone]);
+    setIf(c.name, json::repeatedText(f[Name]));
+    c.provider = json::repeatedText(f[Provider]);
+    setIf(c.status, json::repeatedText(f[Status]));
+    c.phone = json::repeatedText(f[Phone]);
     setIf(c.is_imported, json::flag(f[IsImported]));
     return c;
 }
@@ -135,10 +135,10 @@ Sector Sector::fromJson(simdjson::dom::object o) {
     json::collect(o, f);
     Sector s;
     s.id = json::number(f[Id]);
-    setIf(s.name, json::text(f[Name]));
-    s.color = json::text(f[Color]);
+    setIf(s.name, json::repeatedText(f[Name]));
+    s.color = json::repeatedText(f[Color]);
     s.active = json::flag(f[Active]);
-    s.greeting_message = json::text(f[GreetingMessage]);
+    s.greeting_message = json::repeatedText(f[GreetingMessage]);
     s.tickets_count = json::number(f[TicketsCount]);
     return s;
 }
@@ -179,7 +179,7 @@ Ticket Ticket::fromJson(simdjson::dom::object o) {
     if (!id) json::throwMissing("id", json::Kind::WholeNumber);
     t.id = *id;
     t.protocol = json::text(f[Protocol]);
-    setIf(t.status, json::text(f[Status]));
+    setIf(t.status, json::repeatedText(f[Status]));
     t.last_message = json::text(f[LastMessage]);
     t.last_message_at = json::dateTime(f[LastMessageAt]);
     t.created_at = json::dateTime(f[CreatedAt]);
