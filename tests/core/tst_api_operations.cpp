@@ -372,6 +372,15 @@ private Q_SLOTS:
         QCOMPARE(tickets[0].sector->color->constData(), tickets[1].sector->color->constData());
         QCOMPARE(tickets[0].connection->status.constData(),
                  tickets[1].connection->status.constData());
+        // A shared text of the wrong kind is refused as any other.
+        answer.body = "[" + QByteArray(ticket).replace("%1", "1") + R"(,{"id": 2, "status": 7}])";
+        bool refused = false;
+        try {
+            (void)ApiService::ticketsFrom(answer);
+        } catch (const TypeError& error) {
+            refused = QString::fromUtf8(error.what()).contains(QStringLiteral("status"));
+        }
+        QVERIFY(refused);
 
         const QByteArray message =
             R"({"id": %1, "type": "sent", "created_at": "2024-05-01T10:00:00Z", "body": "Bom dia",
