@@ -25,6 +25,22 @@ Ticket ticket(qint64 id, QString name = {}, QString message = {}) {
     return t;
 }
 
+// Up to 39 tickets of distinct ids from 1 to 59, about half of them mentioning "x" in a way that
+// changes from round to round, the others saying "y".
+QList<Ticket> randomTickets(QRandomGenerator& random, int round) {
+    QList<Ticket> list;
+    Ids ids;
+    const int size = int(random.bounded(0, 40));
+    while (list.size() < size) {
+        const qint64 id = random.bounded(1, 60);
+        if (ids.contains(id)) continue;
+        ids << id;
+        list << ticket(id, {}, random.bounded(2) ? QStringLiteral("x%1").arg(round)
+                                                 : QStringLiteral("y"));
+    }
+    return list;
+}
+
 QList<Ticket> tickets(const Ids& ids) {
     QList<Ticket> out;
     for (qint64 id : ids) out << ticket(id);
@@ -431,17 +447,9 @@ private Q_SLOTS:
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         filter.setQuery(QStringLiteral("x"));
         for (int round = 0; round < 300; ++round) {
-            QList<Ticket> list;
+            const QList<Ticket> list = randomTickets(random, round);
             Ids ids;
-            const int size = int(random.bounded(0, 40));
-            while (list.size() < size) {
-                const qint64 id = random.bounded(1, 60);
-                if (ids.contains(id)) continue;
-                ids << id;
-                // About half the tickets mention "x"; it changes from poll to poll.
-                list << ticket(id, {}, random.bounded(2) ? QStringLiteral("x%1").arg(round)
-                                                         : QStringLiteral("y"));
-            }
+            for (const Ticket& t : list) ids << t.id;
             if (round % 50 == 0) filter.setQuery(round % 100 ? QStringLiteral("x") : QString());
             model.update(list);
             QCOMPARE(idsOf(model), ids);
@@ -462,23 +470,14 @@ private Q_SLOTS:
         TicketFilterModel filter(model);
         QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::Fatal);
         const QStringList queries = {QStringLiteral("x"), QStringLiteral("x1"),
-                                     QStringLiteral("y"), QStringLiteral("y2")};
+                                     QStringLiteral("x2"), QStringLiteral("y")};
         QList<Ticket> list;
         for (int round = 0; round < 300; ++round) {
             if (random.bounded(2) && list.size() > 1) {
                 // The same tickets, one moved: nothing but a move.
                 list.move(random.bounded(int(list.size())), random.bounded(int(list.size())));
             } else {
-                list.clear();
-                Ids ids;
-                const int size = int(random.bounded(0, 40));
-                while (list.size() < size) {
-                    const qint64 id = random.bounded(1, 60);
-                    if (ids.contains(id)) continue;
-                    ids << id;
-                    list << ticket(id, {}, random.bounded(2) ? QStringLiteral("x%1").arg(round)
-                                                             : QStringLiteral("y%1").arg(id));
-                }
+                list = randomTickets(random, round);
             }
             model.update(list);
             const QString query = queries[random.bounded(int(queries.size()))];
