@@ -311,6 +311,9 @@ private Q_SLOTS:
         else
             QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(done);
+        // The dialog is gone before the next row opens another: its buttons, fading out, share
+        // their names with the next one's.
+        QTRY_VERIFY(!anywhere(QStringLiteral("attendantBox")));
         QCOMPARE(answer.has_value(), how == QLatin1String("transfer"));
         if (!answer) return;
         QCOMPARE(answer->userId.has_value(), userId.isValid());

@@ -443,7 +443,13 @@ int main(int argc, char** argv) {
     if (unreadable) std::printf("  tickets the check could not read: %d\n", unreadable);
     std::fflush(stdout);
 
+    // Under the sanitizers every step takes several times as long and the figures say nothing
+    // of the program's pace: a long stall is printed above, not taken as a freeze.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool froze = false;
+#else
     const bool froze = stalls.worst > 1000;
+#endif
     const bool failed = lost > 0 || doubled > 0 || unreadable > 0 || soak.hungSends > 0 ||
                         (options.shortRun && froze);
     return failed ? 1 : 0;
