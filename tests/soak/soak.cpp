@@ -388,7 +388,12 @@ int main(int argc, char** argv) {
 
     // Count each text on the server.
     Http http(server.origin);
-    for (int attempt = 0; attempt < 50 && http.login().status != 200; ++attempt) QTest::qWait(100);
+    // A faulty answer may still say 200 (an HTML page, a body cut short): signed in means a
+    // token came back.
+    for (int attempt = 0; attempt < 50 && http.token.isEmpty(); ++attempt) {
+        if (http.login().status != 200) http.token.clear();
+        if (http.token.isEmpty()) QTest::qWait(100);
+    }
     QSet<qint64> tickets;
     for (const auto& [text, record] : soak.sent) tickets.insert(record.ticketId);
     QHash<QString, int> onServer;
