@@ -1,7 +1,30 @@
 #include "recent_answers.h"
 
+#include <algorithm>
+#include <utility>
+
 RecentAnswers::RecentAnswers(std::chrono::milliseconds keepFor, Clock clock)
-    : m_keepFor(keepFor), m_clock(std::move(clock)) {}
+    : m_keepFor(keepFor), m_clock(std::move(clock)) {
+    m_expiry.setSingleShot(true);
+    m_expiry.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&m_expiry, &QTimer::timeout, [this] {
+        const auto now = m_clock();
+        dropStale(now);
+        scheduleExpiry(now);
+    });
+}
+
+void RecentAnswers::scheduleExpiry(std::chrono::steady_clock::time_point now) {
+    if (m_answers.isEmpty()) {
+        m_expiry.stop();
+        return;
+    }
+    auto oldest = now;
+    for (const Kept& kept : std::as_const(m_answers)) oldest = std::min(oldest, kept.at);
+    // Just past the moment dropStale() lets it go.
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(oldest + m_keepFor - now);
+    m_expiry.start(std::max(due, std::chrono::milliseconds(0)) + std::chrono::milliseconds(1));
+}
 
 void RecentAnswers::dropStale(std::chrono::steady_clock::time_point now) {
     // A handful of addresses are polled: a walk over all of them costs nothing, and no body of
@@ -34,6 +57,7 @@ void RecentAnswers::keep(const QString& session, const QString& path, const Http
         return;
     }
     m_answers.insert(path, Kept{session, answer, now});
+    scheduleExpiry(now);
 }
 
 std::optional<QFuture<SharedRead>> RecentAnswers::pending(const QString& session,

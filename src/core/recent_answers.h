@@ -13,7 +13,9 @@
 //
 // A strong ETag names exactly one body, so the shared answer is what the server would have
 // sent. Answers are kept per session (the token that fetched them): another attendant never
-// gets one. An answer without an ETag is never kept.
+// gets one. An answer without an ETag is never kept. A kept answer is let go when its time is
+// up even if nobody asks again (polls paused, the program at rest): a list of thousands of
+// tickets is megabytes.
 
 #include "http_response.h"
 
@@ -22,6 +24,7 @@
 #include <QHash>
 #include <QPromise>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <exception>
@@ -77,6 +80,8 @@ private:
         std::chrono::steady_clock::time_point at;
     };
     void dropStale(std::chrono::steady_clock::time_point now);
+    // Arms the timer for when the oldest kept answer goes.
+    void scheduleExpiry(std::chrono::steady_clock::time_point now);
 
     struct OnItsWay {
         QString session;
@@ -88,4 +93,5 @@ private:
     Clock m_clock;
     QHash<QString, Kept> m_answers;        // by path
     QHash<QString, OnItsWay> m_onItsWay;  // by path
+    QTimer m_expiry;
 };

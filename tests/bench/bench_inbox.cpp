@@ -33,10 +33,17 @@ Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
 namespace {
 
-// This process's private memory once the allocator has given back what it can.
-double privateMiB() {
+// This process's private memory once the allocator has given back what it can. The written
+// pages alone are the steadier figure: library pages count as private only while no other
+// process maps them, so a Qt program started beside the bench moves the whole figure.
+struct Footprint {
+    double privateMiB;
+    double writtenMiB;
+};
+Footprint footprint() {
     malloc_trim(0);
-    return processMemory().privateMiB;
+    const ProcessMemory memory = processMemory();
+    return {memory.privateMiB, memory.privateDirtyMiB};
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -80,7 +87,7 @@ int main(int argc, char** argv) {
     if (!waitUntil([&] { return fixture.find(QStringLiteral("emailField")) != nullptr; }, 20000))
         return 1;
     settle(500);
-    const double signedOut = privateMiB();
+    const Footprint signedOut = footprint();
 
     AppUser user = waitOrThrow(fixture.auth().api().login(QString::fromLatin1(kDemoEmail),
                                                           QString::fromLatin1(kDemoPassword)));
@@ -96,7 +103,7 @@ int main(int argc, char** argv) {
     // The measured loads are the only ones: no timer ticks in between.
     state->setIntervals(3600 * 1000, 3600 * 1000);
     settle(500);
-    const double signedIn = privateMiB();
+    const Footprint signedIn = footprint();
     std::printf("tickets in the open tab: %d\n", state->allTickets().rowCount());
 
     // Keystrokes: type and erase a few searches, one key at a time, each to its next frame.
@@ -201,14 +208,17 @@ int main(int argc, char** argv) {
     std::printf("  model signals over those loads: %lld moves, %lld data changes, %lld resets\n",
                 qlonglong(moved.size()), qlonglong(changed.size()), qlonglong(reset.size()));
     std::printf("private memory: signed out %.1f MiB, inbox with 10,000 tickets %.1f MiB, "
-                "increase %.1f MiB\n",
-                signedOut, signedIn, signedIn - signedOut);
+                "increase %.1f MiB (written pages alone: +%.1f MiB)\n",
+                signedOut.privateMiB, signedIn.privateMiB, signedIn.privateMiB - signedOut.privateMiB,
+                signedIn.writtenMiB - signedOut.writtenMiB);
     // The reading worker keeps its JSON parser (sized for the 3 MB answer) until the thread
     // pool retires it after 30 s idle; the steady state of an attendant's day is after that.
     QTest::qWait(QThreadPool::globalInstance()->expiryTimeout() + 3000);
-    const double steady = privateMiB();
-    std::printf("private memory once the reading worker has retired: %.1f MiB, increase %.1f MiB\n",
-                steady, steady - signedOut);
+    const Footprint steady = footprint();
+    std::printf("private memory once the reading worker has retired: %.1f MiB, increase %.1f MiB "
+                "(written pages alone: +%.1f MiB)\n",
+                steady.privateMiB, steady.privateMiB - signedOut.privateMiB,
+                steady.writtenMiB - signedOut.writtenMiB);
 
     // The forward picker over the 10,000 open tickets, from the conversation beside the list:
     // from the action to the picker's first frame, and the rows it built for it.

@@ -215,6 +215,18 @@ private Q_SLOTS:
         QCOMPARE(recent.size(), 0);
     }
 
+    // With nobody asking again (polls paused), kept answers still go when their time is up,
+    // each at its own time.
+    void keptAnswersGoByThemselves() {
+        RecentAnswers recent(std::chrono::milliseconds(300));
+        HttpResponse answer{200, "application/json", "[1]", {}, "\"v2\""};
+        recent.keep(QStringLiteral("s"), QStringLiteral("/a"), answer);
+        QTest::qWait(150);
+        recent.keep(QStringLiteral("s"), QStringLiteral("/b"), answer);
+        QCOMPARE(recent.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(recent.size(), 0, 5000);
+    }
+
     void gzipIsAskedForAndRead() {
         ApiFixture f;
         f.signIn(QStringLiteral("T0K"));

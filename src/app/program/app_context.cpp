@@ -9,6 +9,7 @@
 #include "fallback_token_store.h"
 #include "screens/chat_screen/draft_store.h"
 #include "file_token_store.h"
+#include "heap_policy.h"
 #include "http_client.h"
 #include "keychain_token_store.h"
 #include "preferences.h"
@@ -54,6 +55,7 @@ AppContext::AppContext(const AppOptions& options)
                                                       ? Preferences::defaultPath()
                                                       : options.preferencesPath)),
       m_startupEntry(StartupEntry::createDefault(options.executablePath)) {
+    useHeapPolicyForLargeBlocks();
     reconcileStartupEntry(*m_preferences, *m_startupEntry);
 
     m_http = std::make_unique<HttpClient>();
