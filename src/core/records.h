@@ -120,6 +120,9 @@ struct Message {
 
     static Message fromJson(simdjson::dom::object o);
 };
+// Every member moves as plain bytes (Qt's shared texts and lists, plain values), so a list of
+// thousands of messages that outgrows its room moves them rather than copying each one.
+Q_DECLARE_TYPEINFO(Message, Q_RELOCATABLE_TYPE);
 
 struct TicketStats {
     std::optional<qint64> total;

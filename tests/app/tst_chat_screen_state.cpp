@@ -89,6 +89,7 @@ private Q_SLOTS:
         QVERIFY(loaded(*state));
         QCOMPARE(state->messages()->rowCount(), 3);
         QCOMPARE(toEnd.count(), 1);
+        QCOMPARE(toEnd[0][0].toBool(), true);  // the first rows: at once
         QVERIFY(m_rig->requests.isEmpty());
     }
 
@@ -179,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(inserted.count(), newMessage ? 1 : 0);
         QCOMPARE(changedRows.count(), 0);
         QCOMPARE(toEnd.count(), jumps);
+        if (jumps) QCOMPARE(toEnd[0][0].toBool(), false);  // an append: before the next frame
     }
 
     // An edit, a deletion or a read mark on an earlier message shows at the next refresh.

@@ -38,7 +38,8 @@ Rectangle {
         ticket: screen.ticket
         embedded: screen.embedded
         onScreen: screen.visible && screen.Window.active
-        onScrollToEndRequested: messageList.jumpToEnd()
+        onScrollToEndRequested: firstRows => firstRows ? messageList.jumpToEnd()
+                                                       : Qt.callLater(messageList.jumpToEnd)
         onFocusComposerRequested: composer.focusField()
     }
     Connections {

@@ -167,7 +167,7 @@ void ChatScreenState::reportSight(bool shown) {
 }
 
 void ChatScreenState::followEnd(bool hadMessages) {
-    if (!hadMessages || m_distanceFromEnd < kNearEnd) Q_EMIT scrollToEndRequested();
+    if (!hadMessages || m_distanceFromEnd < kNearEnd) Q_EMIT scrollToEndRequested(!hadMessages);
 }
 
 QCoro::Task<> ChatScreenState::showError(QString message) {

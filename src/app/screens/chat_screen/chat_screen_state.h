@@ -188,8 +188,10 @@ Q_SIGNALS:
     void loadingChanged();
     void distanceFromEndChanged();
     void onScreenChanged();
-    // The view jumps to the end of the list after its next frame.
-    void scrollToEndRequested();
+    // The view goes to the end of the list: at once for the first rows, which the next frame
+    // must show at their end already; else before the next frame, so that a list update never
+    // waits for the view to lay out its rows (it does so once, for the frame).
+    void scrollToEndRequested(bool firstRows);
     // The view gives the message field the keyboard focus (after "Responder" or "Editar").
     void focusComposerRequested();
     // An answer of the message list arrived for the ticket on screen, before it is applied.

@@ -82,5 +82,9 @@ QByteArray searchTextOf(const Ticket& ticket) {
     if (ticket.protocol) text += ticket.protocol->toLower();
     text += QChar(kSeparator);
     if (ticket.sector) text += ticket.sector->name.toLower();
-    return text.toUtf8();
+    // The conversion makes room for three bytes a character; a row keeps its text for as long
+    // as the ticket is listed, so it keeps only what the text needs.
+    QByteArray utf8 = text.toUtf8();
+    utf8.squeeze();
+    return utf8;
 }
