@@ -90,6 +90,16 @@ QT_QPA_PLATFORM=offscreen "$bench/bench_spelling"
 echo
 echo "== At rest: 1,000 tickets and a 5,000-message conversation open, the clientele on"
 if [ -n "$display" ]; then
+  # A window manager, so that a minimised window is iconified (unmapped and no longer drawn)
+  # as on a desktop; on a bare X server it stays on screen. twm with the server's built-in
+  # font, placing windows itself (by default it waits for a click).
+  if command -v twm >/dev/null; then
+    printf '%s\n' RandomPlacement 'UsePPosition "on"' NoTitle 'TitleFont "fixed"' \
+      'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' 'IconManagerFont "fixed"' \
+      >"$work/twmrc"
+    DISPLAY=$display twm -f "$work/twmrc" >/dev/null 2>&1 &
+    pids+=($!)
+  fi
   DISPLAY=$display QT_QPA_PLATFORM=xcb "$bench/bench_idle"
 else
   "$bench/bench_idle"

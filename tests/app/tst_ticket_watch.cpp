@@ -197,6 +197,26 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
     }
 
+    // A conversation that could not be read at sign-in is read at the next poll, though both
+    // lists answer 304 then: its mark comes late, but it comes.
+    void firstReadFailureIsReadAgainBehindUnchangedLists() {
+        m_server.failMessages = 1;
+        auto watch = makeWatch();
+        QSignalSpy polled(watch.get(), &TicketWatch::pollEnded);
+        watch->start(me());
+        QVERIFY(polled.wait());
+        QVERIFY(!watch->isUnread(41));
+        QCOMPARE(requestsTo("/messages"), 1);
+        pollOnce(*watch);
+        QVERIFY(watch->isUnread(41));
+        QCOMPARE(requestsTo("/messages"), 2);
+        const RecordedRequest& last = m_api->server.requests().constLast();
+        QVERIFY(last.target.endsWith("/messages"));
+        pollOnce(*watch);  // nothing left to read
+        QCOMPARE(requestsTo("/messages"), 2);
+        QVERIFY(watch->isUnread(41));
+    }
+
     // Seen = the conversation on screen in the active window, at its end. The mark then stays
     // gone after a restart (the store keeps attendants apart: tst_attendant_store).
     void seenTicketsStayReadAcrossRestarts() {

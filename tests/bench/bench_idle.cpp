@@ -4,7 +4,9 @@
 // - the private memory of the app with the inbox and the 5,000-message conversation open,
 //   beside a bare Qt Quick window's (both measured the same way, from /proc);
 // - the processor time the app takes while nobody touches it, as a share of one core: with the
-//   conversation shown, with the window minimised and with it hidden in the tray (polls go on).
+//   conversation shown, with the window minimised and with it hidden in the tray (polls go on),
+//   with the frames the window drew meanwhile (./run bench gives the X server a window manager,
+//   so that a minimised window is iconified as on a desktop).
 // Prints figures only; never fails on a time. IDLE_SECONDS shortens the idle windows (60 s).
 // The bench process holds the app as a test fixture does; its few extra pages are counted.
 
@@ -41,14 +43,24 @@ double processCpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The share of one core this process used over `seconds` of idling.
-double idleShare(int seconds) {
+struct Idle {
+    double share = 0;  // of one core, in %
+    int frames = 0;    // frames the window drew meanwhile
+};
+
+// The share of one core this process used over `seconds` of idling, and the frames drawn.
+Idle idleOver(QQuickWindow* window, int seconds) {
+    Idle idle;
+    const QMetaObject::Connection counting =
+        QObject::connect(window, &QQuickWindow::frameSwapped, [&idle] { ++idle.frames; });
     const double start = processCpuSeconds();
     // An event loop that sleeps until its timer (QTest::qWait wakes every few milliseconds).
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    return (processCpuSeconds() - start) / double(seconds) * 100.0;
+    idle.share = (processCpuSeconds() - start) / double(seconds) * 100.0;
+    QObject::disconnect(counting);
+    return idle;
 }
 
 // A bare Qt Quick window's private memory once it has drawn its first frame.
@@ -147,20 +159,26 @@ int main(int argc, char** argv) {
                     firstWatchSeconds);
     else
         std::printf("ticket watch off (IDLE_WATCH=0)\n");
-    std::printf("idle, conversation shown, polls running: %.2f %% of one core over %d s\n",
-                idleShare(seconds), seconds);
+    const Idle shown = idleOver(window, seconds);
+    std::printf("idle, conversation shown, polls running: %.2f %% of one core over %d s, "
+                "%d frames\n",
+                shown.share, seconds, shown.frames);
     window->showMinimized();
     // Without a window manager (a bare Xvfb) the window is never iconified and keeps drawing:
     // the figure is then named for what it measured.
     QTest::qWait(500);
     const bool minimised = !window->isExposed();
-    std::printf("idle, window minimised%s, polls running: %.2f %% of one core over %d s\n",
-                minimised ? "" : " (no window manager: still drawn)", idleShare(seconds),
-                seconds);
+    const Idle minimisedIdle = idleOver(window, seconds);
+    std::printf("idle, window minimised%s, polls running: %.2f %% of one core over %d s, "
+                "%d frames\n",
+                minimised ? "" : " (no window manager: still drawn)", minimisedIdle.share,
+                seconds, minimisedIdle.frames);
     // Kept in the tray: the window is hidden, as closing it with the tray on does.
     window->hide();
-    std::printf("idle, window hidden in the tray, polls running: %.2f %% of one core over %d s\n",
-                idleShare(seconds), seconds);
+    const Idle hidden = idleOver(window, seconds);
+    std::printf("idle, window hidden in the tray, polls running: %.2f %% of one core over %d s, "
+                "%d frames\n",
+                hidden.share, seconds, hidden.frames);
     std::fflush(stdout);
     return 0;
 }

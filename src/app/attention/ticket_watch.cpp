@@ -17,6 +17,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcWatch, "kovalinth.watch", QtWarningMsg)
 
 namespace {
@@ -185,7 +187,7 @@ void TicketWatch::setUnread(qint64 ticketId, bool unread) {
     noteUnreadByTab();
 }
 
-QCoro::Task<bool> TicketWatch::fetchList(QString status, ListState& list) {
+QCoro::Task<TicketWatch::ListFetch> TicketWatch::fetchList(QString status, ListState& list) {
     // `list` is a member: only touched while this object lives and the session is the same.
     QPointer<TicketWatch> self(this);
     const quint64 session = m_session;
@@ -193,25 +195,32 @@ QCoro::Task<bool> TicketWatch::fetchList(QString status, ListState& list) {
     HttpResponse answer;
     QCoro::Task<HttpResponse> request = m_api.ticketsAnswer(std::move(status), std::move(validator));
     std::optional<QString> failure = co_await failureOf(std::move(request), answer);
-    if (!self || m_session != session) co_return false;
+    if (!self || m_session != session) co_return ListFetch::Failed;
     if (failure) {
         qCDebug(lcWatch) << "list poll failed:" << *failure;
-        co_return false;
+        co_return ListFetch::Failed;
     }
-    if (answer.notModified()) co_return true;
+    if (answer.notModified()) co_return ListFetch::Unchanged;
     TicketsRead read;
     QByteArray known = list.digest;
     QCoro::Task<TicketsRead> reading = readTicketsIfChanged(answer, std::move(known));
     failure = co_await failureOf(std::move(reading), read);
-    if (!self || m_session != session) co_return false;
+    if (!self || m_session != session) co_return ListFetch::Failed;
     if (failure) {
         qCDebug(lcWatch) << "list answer unreadable:" << *failure;
-        co_return false;
+        co_return ListFetch::Failed;
     }
     list.tag = answer.etag;
     list.digest = std::move(read.digest);
-    if (read.tickets) list.tickets = std::move(*read.tickets);
-    co_return true;
+    if (!read.tickets) co_return ListFetch::Unchanged;
+    list.tickets = std::move(*read.tickets);
+    co_return ListFetch::Changed;
+}
+
+bool TicketWatch::awaitsRead(const Watched& watched) const {
+    const std::optional<QDateTime>& at = watched.ticket.last_message_at;
+    return at && watched.readFor != at && m_seen->lastSeen(watched.ticket.id) != at &&
+           (watched.inQueue || ownOpen(watched.ticket));
 }
 
 QCoro::Task<std::optional<NewestMessage>> TicketWatch::readNewest(qint64 ticketId) {
@@ -239,13 +248,20 @@ QCoro::Task<> TicketWatch::poll() {
     m_polling = true;
 
     // Both lists leave at once.
-    QCoro::Task<bool> queueFetch = fetchList(QStringLiteral("queue"), m_queue);
-    QCoro::Task<bool> openFetch = fetchList(QStringLiteral("open"), m_open);
-    const bool queueRead = co_await std::move(queueFetch);
-    const bool openRead = co_await std::move(openFetch);
+    QCoro::Task<ListFetch> queueFetch = fetchList(QStringLiteral("queue"), m_queue);
+    QCoro::Task<ListFetch> openFetch = fetchList(QStringLiteral("open"), m_open);
+    const ListFetch queueRead = co_await std::move(queueFetch);
+    const ListFetch openRead = co_await std::move(openFetch);
     if (gone()) co_return;
-    if (!queueRead || !openRead) {
-        // The next tick asks again; nothing is decided from half the picture.
+    // The next tick asks again after a failure; nothing is decided from half the picture.
+    bool decided = queueRead == ListFetch::Failed || openRead == ListFetch::Failed;
+    // Both lists as they were, and no moment left to read: every mark and notification would
+    // come out as the last poll left them. Most polls end here, at the price of two 304s.
+    if (!decided && m_firstPollDone && queueRead == ListFetch::Unchanged &&
+        openRead == ListFetch::Unchanged)
+        decided = std::none_of(m_tickets.cbegin(), m_tickets.cend(),
+                               [this](const Watched& watched) { return awaitsRead(watched); });
+    if (decided) {
         m_polling = false;
         Q_EMIT pollEnded();
         co_return;
@@ -274,9 +290,8 @@ QCoro::Task<> TicketWatch::poll() {
     // Messages are read only for a moment not read yet that the attendant has not seen: the
     // only tickets whose mark or notification can depend on them. One at a time, gently.
     for (auto it = next.begin(); it != next.end(); ++it) {
+        if (!awaitsRead(*it)) continue;
         const std::optional<QDateTime> at = it->ticket.last_message_at;
-        if (!at || it->readFor == at || m_seen->lastSeen(it.key()) == at) continue;
-        if (!it->inQueue && !ownOpen(it->ticket)) continue;  // neither marked nor notified
         const qint64 id = it.key();
         std::optional<NewestMessage> newest = co_await readNewest(id);
         if (gone()) co_return;
@@ -292,8 +307,16 @@ QCoro::Task<> TicketWatch::poll() {
     context.showMessageText = m_preferences.showMessageText();
     context.windowActive = m_windowActive;
     context.shownTicketId = m_shownTicket;
-    for (auto it = next.begin(); it != next.end(); ++it) {
+    // Only a ticket that came into the queue, or whose new moment has its newest message read,
+    // can be told of: the others (most of a long list) are not dressed up as changes to be
+    // refused one by one.
+    const bool mayNotify = !context.firstLoad && context.notificationsOn;
+    for (auto it = next.begin(); mayNotify && it != next.end(); ++it) {
         Watched& watched = *it;
+        const bool cameIntoQueue = watched.inQueue && !wasInQueue.value(it.key());
+        const bool newMessageRead =
+            changed.contains(it.key()) && watched.readFor == watched.ticket.last_message_at;
+        if (!cameIntoQueue && !newMessageRead) continue;
         TicketChange change;
         change.ticketId = it.key();
         change.inQueue = watched.inQueue;

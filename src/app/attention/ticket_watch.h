@@ -110,7 +110,12 @@ private:
         QList<Ticket> tickets;
     };
 
-    QCoro::Task<bool> fetchList(QString status, ListState& list);
+    enum class ListFetch { Failed, Unchanged, Changed };
+    QCoro::Task<ListFetch> fetchList(QString status, ListState& list);
+    // Whether some watched ticket has a moment whose newest message the poll would read: an
+    // unseen moment of a ticket that can be marked or notified, not read yet (or whose read
+    // failed).
+    [[nodiscard]] bool awaitsRead(const Watched& watched) const;
     QCoro::Task<std::optional<NewestMessage>> readNewest(qint64 ticketId);
     void markSeenIfShown();
     void refreshUnread(qint64 ticketId);
