@@ -391,7 +391,7 @@ int main(int argc, char** argv) {
     // A faulty answer may still say 200 (an HTML page, a body cut short): signed in means a
     // token came back.
     for (int attempt = 0; attempt < 50 && http.token.isEmpty(); ++attempt) {
-        if (http.login().status != 200) http.token.clear();
+        http.login();
         if (http.token.isEmpty()) QTest::qWait(100);
     }
     QSet<qint64> tickets;
