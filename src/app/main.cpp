@@ -5,6 +5,7 @@
 #include "app_icon.h"
 #include "command_line.h"
 #include "desktop_presence.h"
+#include "renderer_choice.h"
 #include "single_instance.h"
 #include "startup_markers.h"
 #include "translations.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -57,11 +57,7 @@ int main(int argc, char* argv[]) {
     options.executablePath = QCoreApplication::applicationFilePath();
     options.tokenFolder = qEnvironmentVariable("KOVALINTH_TOKEN_DIR");
 
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    // Text drawn as the desktop draws it (hinted glyphs at their size) rather than from distance
-    // fields: crisper at the fixed sizes of this interface, and a new font or size costs a glyph
-    // cache instead of a distance field per glyph, which is much of the first frame's work.
-    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+    chooseRendering();
     AppContext context(options);
     markStartupPhase("context");
 

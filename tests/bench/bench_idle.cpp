@@ -1,8 +1,9 @@
 // The signed-in app at rest, against the demo server with its simulated clientele on
 // (--tickets 1000 --messages 5000), on the platform the environment names (xcb under Xvfb in
 // ./run bench, else offscreen):
-// - the private memory of the app with the inbox and the 5,000-message conversation open,
-//   beside a bare Qt Quick window's (both measured the same way, from /proc);
+// - the private memory of the app with the inbox and the 5,000-message conversation open, drawn
+//   by the renderer the program chooses for this machine, beside a bare Qt Quick window's
+//   measured alone, with Qt's default renderer and with the software one (all from /proc);
 // - the processor time the app takes while nobody touches it, as a share of one core: with the
 //   conversation shown, with the window minimised and with it hidden in the tray (polls go on),
 //   with the frames the window drew meanwhile (./run bench gives the X server a window manager,
@@ -11,6 +12,7 @@
 // The bench process holds the app as a test fixture does; its few extra pages are counted.
 
 #include "app_fixture.h"
+#include "renderer_choice.h"
 #include "ticket_watch.h"
 #include "process_measures.h"
 #include "screens/chat_screen/chat_screen_state.h"
@@ -23,7 +25,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QQuickStyle>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -63,9 +65,16 @@ Idle idleOver(QQuickWindow* window, int seconds) {
     return idle;
 }
 
-// A bare Qt Quick window's private memory once it has drawn its first frame.
-ProcessMemory bareWindowMemory() {
+// A bare Qt Quick window's private memory once it has drawn its first frame, measured with no
+// other Qt program running (the libraries' pages it alone maps count as its own), with Qt's
+// default renderer or the software one.
+ProcessMemory bareWindowMemory(bool software) {
     QProcess bare;
+    if (software) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        bare.setProcessEnvironment(environment);
+    }
     bare.start(QStringLiteral(KOVALINTH_BARE_PATH), {});
     if (!bare.waitForStarted(10000)) return {};
     QByteArray out;
@@ -82,8 +91,11 @@ ProcessMemory bareWindowMemory() {
 int main(int argc, char** argv) {
     qputenv("QSG_RENDER_LOOP", "basic");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before the app's own window and libraries, so that neither shares pages with it.
+    const ProcessMemory bareMemory = bareWindowMemory(false);
+    const ProcessMemory bareSoftwareMemory = bareWindowMemory(true);
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    chooseRendering();
     const int seconds = qEnvironmentVariableIntValue("IDLE_SECONDS") > 0
                             ? qEnvironmentVariableIntValue("IDLE_SECONDS")
                             : 60;
@@ -143,16 +155,23 @@ int main(int argc, char** argv) {
     QTest::qWait(2000);
     malloc_trim(0);
     const ProcessMemory appMemory = processMemory();
-    const ProcessMemory bareMemory = bareWindowMemory();
-    std::printf("platform %s: %d tickets in the open tab, %d messages in the conversation\n",
-                qPrintable(QGuiApplication::platformName()), home->allTickets().rowCount(),
-                chat->messages()->rowCount());
-    std::printf("private memory: app signed in %.1f MiB, bare window %.1f MiB, ratio %.2fx\n",
+    const bool software =
+        window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    std::printf("platform %s, %s renderer: %d tickets in the open tab, %d messages in the "
+                "conversation\n",
+                qPrintable(QGuiApplication::platformName()), software ? "software" : "hardware",
+                home->allTickets().rowCount(), chat->messages()->rowCount());
+    const auto ratio = [](double app, double bare) { return bare > 0 ? app / bare : 0.0; };
+    std::printf("private memory: app signed in %.1f MiB, bare window alone %.1f MiB (Qt's default "
+                "renderer), ratio %.2fx\n",
                 appMemory.privateMiB, bareMemory.privateMiB,
-                bareMemory.privateMiB > 0 ? appMemory.privateMiB / bareMemory.privateMiB : 0.0);
+                ratio(appMemory.privateMiB, bareMemory.privateMiB));
+    std::printf("  bare window alone with the software renderer %.1f MiB, ratio %.2fx\n",
+                bareSoftwareMemory.privateMiB,
+                ratio(appMemory.privateMiB, bareSoftwareMemory.privateMiB));
     std::printf("resident memory: app signed in %.1f MiB, bare window %.1f MiB, ratio %.2fx\n",
                 appMemory.residentMiB, bareMemory.residentMiB,
-                bareMemory.residentMiB > 0 ? appMemory.residentMiB / bareMemory.residentMiB : 0.0);
+                ratio(appMemory.residentMiB, bareMemory.residentMiB));
 
     if (watching)
         std::printf("ticket watch on: its first poll after sign-in took %.1f s\n",
