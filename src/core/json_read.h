@@ -21,6 +21,8 @@
 #include <simdjson.h>
 
 #include <memory>
+#include <typeindex>
+#include <vector>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -116,11 +118,34 @@ public:
     TextPool& operator=(const TextPool&) = delete;
 
     [[nodiscard]] QString text(std::string_view utf8);
+    // The same for a nested record (a ticket's sector): the first equal one of this reading,
+    // shared. Records are told apart by value, looked for among those of the same "id".
+    template <typename Record>
+    [[nodiscard]] std::shared_ptr<const Record> record(Record made) {
+        auto& kept = m_records[RecordKey{std::type_index(typeid(Record)), made.id.value_or(-1)}];
+        for (const std::shared_ptr<const void>& k : kept) {
+            auto known = std::static_pointer_cast<const Record>(k);
+            if (*known == made) return known;
+        }
+        auto shared = std::make_shared<const Record>(std::move(made));
+        kept.push_back(shared);
+        return shared;
+    }
     // The pool of this thread's reading, if one is alive.
     [[nodiscard]] static TextPool* current();
 
 private:
+    struct RecordKey {
+        std::type_index type;
+        qint64 id;
+        bool operator==(const RecordKey&) const = default;
+    };
+    friend size_t qHash(const RecordKey& key, size_t seed) {
+        return qHashMulti(seed, key.type.hash_code(), key.id);
+    }
+
     QHash<QByteArrayView, QString> m_texts;
+    QHash<RecordKey, std::vector<std::shared_ptr<const void>>> m_records;
     TextPool* m_outer;
 };
 

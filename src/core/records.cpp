@@ -25,6 +25,17 @@ std::optional<Record> nested(const JsonField& f) {
     }
 }
 
+// A nested record that many records of an answer repeat: while the reading pools its repeated
+// values (json::TextPool), equal ones share one copy.
+template <typename Record>
+SharedRecord<Record> sharedNested(const JsonField& f) {
+    std::optional<Record> read = nested<Record>(f);
+    if (!read) return std::nullopt;
+    json::TextPool* pool = json::TextPool::current();
+    if (!pool) return SharedRecord<Record>(std::move(*read));
+    return SharedRecord<Record>(pool->record(std::move(*read)));
+}
+
 QString replyPreviewOf(const JsonField& repliedTo) {
     const auto o = json::object(repliedTo);
     if (!o) return {};
@@ -185,8 +196,8 @@ Ticket Ticket::fromJson(simdjson::dom::object o) {
     t.created_at = json::dateTime(f[CreatedAt]);
     t.contact = nested<Contact>(f[ContactKey]);
     t.queue_position = json::whole(f[QueuePosition]);
-    t.sector = nested<Sector>(f[SectorKey]);
-    t.connection = nested<Connection>(f[ConnectionKey]);
+    t.sector = sharedNested<Sector>(f[SectorKey]);
+    t.connection = sharedNested<Connection>(f[ConnectionKey]);
     t.observations = json::text(f[Observations]);
     t.connection_id = json::number(f[ConnectionId]);
     t.user_id = json::number(f[UserId]);

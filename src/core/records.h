@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "shared_record.h"
+
 #include <simdjson.h>
 
 #include <optional>
@@ -69,8 +71,9 @@ struct Ticket {
     std::optional<QDateTime> created_at;
     std::optional<Contact> contact;
     std::optional<qint64> queue_position;
-    std::optional<Sector> sector;
-    std::optional<Connection> connection;
+    // Shared with the other tickets of the same answer that name an equal one.
+    SharedRecord<Sector> sector;
+    SharedRecord<Connection> connection;
     std::optional<QString> observations;
     std::optional<qint64> connection_id;
     std::optional<qint64> user_id;

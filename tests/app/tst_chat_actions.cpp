@@ -533,10 +533,12 @@ private Q_SLOTS:
         QTest::newRow("no phone") << noPhone << QStringList{"Cliente 5 · ", "2024-0005"};
         Ticket noName = ticketOf(5);
         noName.contact->name.clear();
-        noName.sector = Sector{};
-        noName.sector->name = QStringLiteral("Vendas");
-        noName.connection = Connection{};
-        noName.connection->name = QStringLiteral("Loja Centro");
+        Sector vendas;
+        vendas.name = QStringLiteral("Vendas");
+        noName.sector = vendas;
+        Connection loja;
+        loja.name = QStringLiteral("Loja Centro");
+        noName.connection = loja;
         QTest::newRow("no name, sector and connection")
             << noName << QStringList{"+55 11 9000 · +55 11 9000", "#5", "Vendas", "Loja Centro"};
     }

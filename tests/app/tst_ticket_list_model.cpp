@@ -272,8 +272,9 @@ private Q_SLOTS:
         t.last_message = message == QLatin1String("-") ? std::nullopt : std::optional(message);
         if (ageSeconds != -1) t.last_message_at = now.addSecs(-ageSeconds);
         if (sector != QLatin1String("-")) {
-            t.sector = Sector{};
-            t.sector->name = sector;
+            Sector named;
+            named.name = sector;
+            t.sector = named;
         }
         if (position > 0) t.queue_position = position;
         TicketListModel model;
@@ -347,8 +348,9 @@ private Q_SLOTS:
         Ticket jose = ticket(2, QStringLiteral("José Lima"), QStringLiteral("Olá"));
         jose.contact->phone = QStringLiteral("+55 21 98888-7777");
         Ticket sector = ticket(3, QStringLiteral("Carla"), QStringLiteral("BOLETO vencido"));
-        sector.sector = Sector{};
-        sector.sector->name = QStringLiteral("Financeiro");
+        Sector financeiro;
+        financeiro.name = QStringLiteral("Financeiro");
+        sector.sector = financeiro;
         Ticket protocol = ticket(4, QStringLiteral("Rui"), QStringLiteral("oi"));
         protocol.protocol = QStringLiteral("2024-0042");
         Ticket bare = ticket(5);

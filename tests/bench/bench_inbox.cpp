@@ -215,6 +215,8 @@ int main(int argc, char** argv) {
     // pool retires it after 30 s idle; the steady state of an attendant's day is after that.
     QTest::qWait(QThreadPool::globalInstance()->expiryTimeout() + 3000);
     const Footprint steady = footprint();
+    // Ends here when asked, so that a heap profiler lists what the steady inbox holds as leaked.
+    if (qEnvironmentVariableIsSet("BENCH_EXIT_AT_STEADY")) std::exit(0);
     std::printf("private memory once the reading worker has retired: %.1f MiB, increase %.1f MiB "
                 "(written pages alone: +%.1f MiB)\n",
                 steady.privateMiB, steady.privateMiB - signedOut.privateMiB,

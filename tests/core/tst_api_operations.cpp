@@ -355,7 +355,8 @@ private Q_SLOTS:
         QVERIFY(printsOf(R"({"data": []})").isEmpty());
     }
 
-    // The texts that repeat across the records of one answer are kept once and shared.
+    // The texts and nested records that repeat across the records of one answer are kept once
+    // and shared.
     void repeatedTextsAreShared() {
         const QByteArray ticket =
             R"({"id": %1, "status": "open", "sector": {"name": "Vendas", "color": "#fff"},
@@ -372,6 +373,15 @@ private Q_SLOTS:
         QCOMPARE(tickets[0].sector->color->constData(), tickets[1].sector->color->constData());
         QCOMPARE(tickets[0].connection->status.constData(),
                  tickets[1].connection->status.constData());
+        QCOMPARE(&*tickets[0].sector, &*tickets[1].sector);
+        QCOMPARE(&*tickets[0].connection, &*tickets[1].connection);
+        // Equal by id alone is not enough: a sector that differs elsewhere is its own.
+        answer.body = "[" + QByteArray(ticket).replace("%1", "1") + "," +
+                      QByteArray(ticket).replace("%1", "2").replace("#fff", "#000") + "]";
+        const QList<Ticket> apart = ApiService::ticketsFrom(answer);
+        QVERIFY(&*apart[0].sector != &*apart[1].sector);
+        QCOMPARE(*apart[1].sector->color, QStringLiteral("#000"));
+        QCOMPARE(&*apart[0].connection, &*apart[1].connection);
         // A shared text of the wrong kind is refused as any other.
         answer.body = "[" + QByteArray(ticket).replace("%1", "1") + R"(,{"id": 2, "status": 7}])";
         bool refused = false;

@@ -135,6 +135,7 @@ TicketListModel::Row TicketListModel::Rows::makeRow(const Ticket& ticket) const 
     Row row{ticket, instantOf(ticket.last_message_at), {}, searchTextOf(ticket),
             fingerprintOf(ticket)};
     row.age = ageOf(row.lastMessageMs, now);
+    ages.share(row.age.shown);
     return row;
 }
 
@@ -180,6 +181,7 @@ QList<int> TicketListModel::Rows::refresh(Row& old, const Ticket& ticket) const 
     if (lastMessageMs != old.lastMessageMs) {
         old.lastMessageMs = lastMessageMs;
         Age age = ageOf(lastMessageMs, now);
+        ages.share(age.shown);
         if (age.shown != old.age.shown) {
             roles << AgeRole;
             described = true;
@@ -194,11 +196,11 @@ QList<int> TicketListModel::Rows::refresh(Row& old, const Ticket& ticket) const 
 }
 
 void TicketListModel::replace(const QList<Ticket>& fresh, const QList<quint64>& fingerprints) {
-    m_rows.reset(fresh, Rows{m_clock(), &fresh, &fingerprints});
+    m_rows.reset(fresh, Rows{m_clock(), &fresh, &fingerprints, {}});
 }
 
 void TicketListModel::update(const QList<Ticket>& fresh, const QList<quint64>& fingerprints) {
-    m_rows.update(fresh, Rows{m_clock(), &fresh, &fingerprints});
+    m_rows.update(fresh, Rows{m_clock(), &fresh, &fingerprints, {}});
 }
 
 void TicketListModel::refreshAges() {
@@ -209,10 +211,15 @@ void TicketListModel::refreshAges() {
         Q_EMIT dataChanged(index(runStart), index(end - 1), {AgeRole, DescriptionRole});
         runStart = -1;
     };
+    SharedTexts ages;
     for (int row = 0; row < m_rows.size(); ++row) {
         Age age = ageOf(m_rows.at(row).lastMessageMs, now);
-        const bool same = age.shown == m_rows.at(row).age.shown;
-        m_rows.derivedAt(row).age = std::move(age);
+        Age& kept = m_rows.derivedAt(row).age;
+        const bool same = age.shown == kept.shown;
+        kept.minutes = age.minutes;
+        // An unchanged text keeps its copy, and all rows of one text share one.
+        if (!same) kept.shown = std::move(age.shown);
+        ages.share(kept.shown);
         if (same) {
             flush(row);
             continue;

@@ -10,6 +10,7 @@
 
 #include "models/in_place_rows.h"
 #include "records.h"
+#include "shared_texts.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -99,6 +100,9 @@ private:
         // The list being applied and its fingerprints, when it has them.
         const QList<Ticket>* fresh = nullptr;
         const QList<quint64>* fingerprints = nullptr;
+        // The shown ages of the rows made or refreshed by one call share their texts: ten
+        // thousand rows show a few hundred distinct ages.
+        mutable SharedTexts ages;
         static qint64 idOf(const Row& row) { return row.ticket.id; }
         static qint64 idOf(const Ticket& ticket) { return ticket.id; }
         [[nodiscard]] Row makeRow(const Ticket& ticket) const;
