@@ -464,8 +464,7 @@ private Q_SLOTS:
         QCOMPARE(reset.size(), 0);
     }
 
-    // A new query after each update finds what the rows hold now, whatever the update did
-    // (the texts a query scans are gathered again after any change).
+    // A new query after each update finds what the rows hold now, whatever the update did.
     void queryAfterEveryUpdate() {
         QRandomGenerator random(20261215);
         TicketListModel model;
@@ -489,6 +488,34 @@ private Q_SLOTS:
                 if (t.last_message->contains(query)) passing << t.id;
             QCOMPARE(idsOf(filter), passing);
         }
+    }
+
+    // A changed search text is written anew and the unused ones are dropped now and then: every
+    // row reads its own ticket's text throughout, and after a change of tab.
+    void searchTextsFollowTheirRows() {
+        TicketListModel model;
+        const QString filler(600, QLatin1Char('a'));
+        QList<Ticket> list;
+        for (qint64 id = 1; id <= 100; ++id) list << ticket(id, {}, filler);
+        const auto check = [&model] {
+            for (int row = 0; row < model.rowCount(); ++row)
+                QCOMPARE(model.searchTextAt(row).toByteArray(), searchTextOf(model.ticketAt(row)));
+        };
+        // Six rounds of changed texts: several times the live texts, so they are written anew.
+        for (int round = 0; round < 6; ++round) {
+            for (Ticket& t : list)
+                t.last_message = QStringLiteral("%1 %2 %3").arg(filler).arg(t.id).arg(round);
+            list.move(0, list.size() - 1);
+            model.update(list);
+            check();
+        }
+        list.resize(40);
+        for (Ticket& t : list) t.last_message = QStringLiteral("outra aba %1").arg(t.id);
+        model.replace(list);
+        check();
+        TicketFilterModel filter(model);
+        filter.setQuery(QStringLiteral("outra aba 7"));
+        QCOMPARE(idsOf(filter), (Ids{7}));
     }
 };
 

@@ -65,9 +65,9 @@ Idle idleOver(QQuickWindow* window, int seconds) {
     return idle;
 }
 
-// A bare Qt Quick window's private memory once it has drawn its first frame, measured with no
-// other Qt program running (the libraries' pages it alone maps count as its own), with Qt's
-// default renderer or the software one.
+// A bare Qt Quick window's memory once it has drawn its first frame, with Qt's default renderer
+// or the software one, measured before the app has a window (so no renderer's pages are shared
+// with it).
 ProcessMemory bareWindowMemory(bool software) {
     QProcess bare;
     if (software) {
@@ -91,7 +91,7 @@ ProcessMemory bareWindowMemory(bool software) {
 int main(int argc, char** argv) {
     qputenv("QSG_RENDER_LOOP", "basic");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Before the app's own window and libraries, so that neither shares pages with it.
+    // Before the app has a window.
     const ProcessMemory bareMemory = bareWindowMemory(false);
     const ProcessMemory bareSoftwareMemory = bareWindowMemory(true);
     QGuiApplication app(argc, argv);
@@ -161,17 +161,20 @@ int main(int argc, char** argv) {
                 "conversation\n",
                 qPrintable(QGuiApplication::platformName()), software ? "software" : "hardware",
                 home->allTickets().rowCount(), chat->messages()->rowCount());
-    const auto ratio = [](double app, double bare) { return bare > 0 ? app / bare : 0.0; };
-    std::printf("private memory: app signed in %.1f MiB, bare window alone %.1f MiB (Qt's default "
-                "renderer), ratio %.2fx\n",
-                appMemory.privateMiB, bareMemory.privateMiB,
-                ratio(appMemory.privateMiB, bareMemory.privateMiB));
-    std::printf("  bare window alone with the software renderer %.1f MiB, ratio %.2fx\n",
-                bareSoftwareMemory.privateMiB,
-                ratio(appMemory.privateMiB, bareSoftwareMemory.privateMiB));
-    std::printf("resident memory: app signed in %.1f MiB, bare window %.1f MiB, ratio %.2fx\n",
-                appMemory.residentMiB, bareMemory.residentMiB,
-                ratio(appMemory.residentMiB, bareMemory.residentMiB));
+    // The bench maps the Qt libraries itself, so their pages are shared with a bare window and
+    // not among its private ones; resident memory counts them whoever else maps them.
+    std::printf("memory of the app signed in: private %.1f MiB, resident %.1f MiB\n",
+                appMemory.privateMiB, appMemory.residentMiB);
+    const auto beside = [&appMemory](const char* which, const ProcessMemory& bare) {
+        const auto ratio = [](double app, double other) { return other > 0 ? app / other : 0.0; };
+        std::printf("  bare window alone, %s: private %.1f MiB, resident %.1f MiB; the app is "
+                    "%.2fx its private, %.2fx its resident memory\n",
+                    which, bare.privateMiB, bare.residentMiB,
+                    ratio(appMemory.privateMiB, bare.privateMiB),
+                    ratio(appMemory.residentMiB, bare.residentMiB));
+    };
+    beside("Qt's default renderer", bareMemory);
+    beside("software renderer", bareSoftwareMemory);
 
     if (watching)
         std::printf("ticket watch on: its first poll after sign-in took %.1f s\n",

@@ -54,28 +54,6 @@ bool TicketFilterModel::passes(int sourceRow) const {
     return m_needle.finds(m_source.ticketAt(sourceRow), m_source.searchTextAt(sourceRow));
 }
 
-bool TicketFilterModel::passesInCorpus(int sourceRow) const {
-    const qsizetype start = m_corpusStarts[size_t(sourceRow)];
-    return m_needle.occursIn(QByteArrayView(m_corpus.constData() + start,
-                                            m_corpusStarts[size_t(sourceRow) + 1] - start));
-}
-
-void TicketFilterModel::buildCorpus() {
-    const int total = m_source.rowCount();
-    qsizetype bytes = 0;
-    for (int row = 0; row < total; ++row) bytes += m_source.searchTextAt(row).size();
-    m_corpus.clear();
-    m_corpus.reserve(bytes);
-    m_corpusStarts.clear();
-    m_corpusStarts.reserve(size_t(total) + 1);
-    for (int row = 0; row < total; ++row) {
-        m_corpusStarts.push_back(m_corpus.size());
-        m_corpus.append(m_source.searchTextAt(row));
-    }
-    m_corpusStarts.push_back(m_corpus.size());
-    m_corpusStale = false;
-}
-
 int TicketFilterModel::firstRowAtOrAfter(int sourceRow) const {
     return int(std::lower_bound(m_rows.begin(), m_rows.end(), sourceRow) - m_rows.begin());
 }
@@ -99,18 +77,15 @@ void TicketFilterModel::setQuery(const QString& query) {
     const QString& now = m_needle.text();
     std::vector<char> passing = m_passing;
     const int total = int(passing.size());
-    const bool fromCorpus = m_needle.searchesTextAlone() && !m_needle.isEmpty();
-    if (fromCorpus && m_corpusStale) buildCorpus();
-    const auto test = [&](int row) { return fromCorpus ? passesInCorpus(row) : passes(row); };
     if (now.contains(old)) {
         // More letters: only rows that passed can still pass.
-        for (int row : std::as_const(m_rows)) passing[size_t(row)] = test(row);
+        for (int row : std::as_const(m_rows)) passing[size_t(row)] = passes(row);
     } else if (old.contains(now)) {
         // Fewer letters: rows that passed still pass.
         for (int row = 0; row < total; ++row)
-            if (!passing[size_t(row)]) passing[size_t(row)] = test(row);
+            if (!passing[size_t(row)]) passing[size_t(row)] = passes(row);
     } else {
-        for (int row = 0; row < total; ++row) passing[size_t(row)] = test(row);
+        for (int row = 0; row < total; ++row) passing[size_t(row)] = passes(row);
     }
     applyPassing(std::move(passing));
 }
@@ -207,7 +182,6 @@ void TicketFilterModel::onAboutToBeReset() {
 }
 
 void TicketFilterModel::onReset() {
-    m_corpusStale = true;
     const int total = m_source.rowCount();
     m_passing.assign(size_t(total), 0);
     for (int row = 0; row < total; ++row) m_passing[size_t(row)] = passes(row);
@@ -220,7 +194,6 @@ void TicketFilterModel::onReset() {
 }
 
 void TicketFilterModel::onInserted(int first, int last) {
-    m_corpusStale = true;
     const int added = last - first + 1;
     for (int& row : m_rows)
         if (row >= first) row += added;
@@ -250,7 +223,6 @@ void TicketFilterModel::onAboutToBeRemoved(int first, int last) {
 }
 
 void TicketFilterModel::onRemoved(int first, int last) {
-    m_corpusStale = true;
     const int removed = last - first + 1;
     const int from = firstRowAtOrAfter(first);
     const int to = firstRowAtOrAfter(last + 1);
@@ -277,7 +249,6 @@ void TicketFilterModel::onAboutToBeMoved(int first, int last, int destination) {
 }
 
 void TicketFilterModel::onMoved(int first, int last, int destination) {
-    m_corpusStale = true;
     const auto begin = m_passing.begin();
     if (destination > last)
         std::rotate(begin + first, begin + last + 1, begin + destination);
@@ -294,7 +265,6 @@ void TicketFilterModel::onDataChanged(const QModelIndex& topLeft, const QModelIn
                                       const QList<int>& roles) {
     const bool retest = roles.isEmpty() || roles.contains(TicketListModel::SearchTextRole);
     if (retest) {
-        m_corpusStale = true;
         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
             const bool now = passes(row);
             if (now == bool(m_passing[size_t(row)])) continue;
@@ -332,7 +302,6 @@ void TicketFilterModel::onAboutToChangeLayout() {
 }
 
 void TicketFilterModel::onLayoutChanged() {
-    m_corpusStale = true;
     // The same rows in another order: the passing set is the same tickets.
     const int total = m_source.rowCount();
     m_passing.assign(size_t(total), 0);

@@ -50,9 +50,6 @@ private:
     static constexpr int kMostRuns = 32;
 
     [[nodiscard]] bool passes(int sourceRow) const;
-    // passes() for a new query over many rows, from the corpus.
-    [[nodiscard]] bool passesInCorpus(int sourceRow) const;
-    void buildCorpus();
     [[nodiscard]] int firstRowAtOrAfter(int sourceRow) const;
     void rebuildRows();
     void applyPassing(std::vector<char> passing);
@@ -74,13 +71,6 @@ private:
     TicketListModel& m_source;
     SearchNeedle m_needle;
     std::vector<char> m_passing;  // by source row
-    // The source rows' search texts one after another, in row order, and where each begins
-    // (one more entry: the end). A new query scans them as one stretch of memory, where the
-    // rows' own texts lie scattered over the heap and a scan waits on the memory more than it
-    // compares. Made again on the first query after the source changed.
-    QByteArray m_corpus;
-    std::vector<qsizetype> m_corpusStarts;
-    bool m_corpusStale = true;
     QList<int> m_rows;            // source rows that pass, ascending
     int m_lastCount = 0;
     bool m_moving = false;        // a move signalled here is under way

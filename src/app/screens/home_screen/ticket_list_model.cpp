@@ -70,7 +70,7 @@ QVariant TicketListModel::data(const QModelIndex& index, int role) const {
         case PositionTextRole:
             return positionTextOf(t);
         case SearchTextRole:
-            return QString::fromUtf8(row.searchText);
+            return QString::fromUtf8(m_searchTexts.at(row.searchText));
         case DescriptionRole:
             return descriptionOf(row);
         case UnreadRole:
@@ -132,7 +132,7 @@ QString TicketListModel::descriptionOf(const Row& row) {
 }
 
 TicketListModel::Row TicketListModel::Rows::makeRow(const Ticket& ticket) const {
-    Row row{ticket, instantOf(ticket.last_message_at), {}, searchTextOf(ticket),
+    Row row{ticket, instantOf(ticket.last_message_at), {}, searchTexts->add(searchTextOf(ticket)),
             fingerprintOf(ticket)};
     row.age = ageOf(row.lastMessageMs, now);
     ages.share(row.age.shown);
@@ -175,7 +175,7 @@ QList<int> TicketListModel::Rows::refresh(Row& old, const Ticket& ticket) const 
     }
     if (!sameSearchedTexts(old.ticket, ticket)) {
         roles << SearchTextRole;
-        old.searchText = searchTextOf(ticket);
+        old.searchText = searchTexts->add(searchTextOf(ticket));
     }
     const std::optional<qint64> lastMessageMs = instantOf(ticket.last_message_at);
     if (lastMessageMs != old.lastMessageMs) {
@@ -196,11 +196,27 @@ QList<int> TicketListModel::Rows::refresh(Row& old, const Ticket& ticket) const 
 }
 
 void TicketListModel::replace(const QList<Ticket>& fresh, const QList<quint64>& fingerprints) {
-    m_rows.reset(fresh, Rows{m_clock(), &fresh, &fingerprints, {}});
+    // The old rows' texts stay where they are until the new rows replaced them.
+    m_rows.reset(fresh, Rows{m_clock(), &fresh, &fingerprints, &m_searchTexts, {}});
+    keepSearchTextsTight();
 }
 
 void TicketListModel::update(const QList<Ticket>& fresh, const QList<quint64>& fingerprints) {
-    m_rows.update(fresh, Rows{m_clock(), &fresh, &fingerprints, {}});
+    m_rows.update(fresh, Rows{m_clock(), &fresh, &fingerprints, &m_searchTexts, {}});
+    keepSearchTextsTight();
+}
+
+void TicketListModel::keepSearchTextsTight() {
+    qsizetype live = 0;
+    for (const Row& row : m_rows.rows()) live += row.searchText.size;
+    if (!m_searchTexts.outweighs(live)) return;
+    // With room to spare, so that the next changes do not grow it at once.
+    SearchTexts tight(live + live / 8);
+    for (int row = 0; row < m_rows.size(); ++row) {
+        SearchTexts::Place& place = m_rows.derivedAt(row).searchText;
+        place = tight.add(m_searchTexts.at(place));
+    }
+    m_searchTexts = std::move(tight);
 }
 
 void TicketListModel::refreshAges() {

@@ -6,10 +6,11 @@
 //
 // Each row keeps, beside its record, what the view and the search need often: the instant of
 // the last message (an age compares instants, whatever offset the server wrote), the age
-// (refreshed as time passes by refreshAges()) and the lower-cased search text.
+// (refreshed as time passes by refreshAges()) and the place of its lower-cased search text.
 
 #include "models/in_place_rows.h"
 #include "records.h"
+#include "search_texts.h"
 #include "shared_texts.h"
 
 #include <QAbstractListModel>
@@ -70,7 +71,10 @@ public:
     // -1 when no row holds that ticket.
     [[nodiscard]] int rowOf(qint64 ticketId) const { return m_rows.rowOf(ticketId); }
     [[nodiscard]] const Ticket& ticketAt(int row) const { return m_rows.at(row).ticket; }
-    [[nodiscard]] const QByteArray& searchTextAt(int row) const { return m_rows.at(row).searchText; }
+    // Valid until the rows next change.
+    [[nodiscard]] QByteArrayView searchTextAt(int row) const {
+        return m_searchTexts.at(m_rows.at(row).searchText);
+    }
     [[nodiscard]] std::optional<Ticket> ticket(qint64 ticketId) const;
 
     [[nodiscard]] static QString displayNameOf(const Ticket& ticket);
@@ -86,7 +90,7 @@ private:
         Ticket ticket;
         std::optional<qint64> lastMessageMs;  // instant of last_message_at, ms since the epoch
         Age age;
-        QByteArray searchText;  // UTF-8 (see ticket_search.h)
+        SearchTexts::Place searchText;  // in m_searchTexts
         // The fingerprint of the record's JSON as read; 0 when unknown. Kept current by the
         // comparison itself, hence mutable.
         mutable quint64 fingerprint = 0;
@@ -100,6 +104,8 @@ private:
         // The list being applied and its fingerprints, when it has them.
         const QList<Ticket>* fresh = nullptr;
         const QList<quint64>* fingerprints = nullptr;
+        // Where the rows made or refreshed write their search texts.
+        SearchTexts* searchTexts = nullptr;
         // The shown ages of the rows made or refreshed by one call share their texts: ten
         // thousand rows show a few hundred distinct ages.
         mutable SharedTexts ages;
@@ -118,10 +124,13 @@ private:
     [[nodiscard]] static Age ageOf(const std::optional<qint64>& ms, const QDateTime& now);
     [[nodiscard]] static QString spokenAgeOf(qint64 minutes);
     [[nodiscard]] static QString descriptionOf(const Row& row);
+    // Writes the live search texts anew once the unused ones outweigh them.
+    void keepSearchTextsTight();
 
     // Told below that a row moves as bytes.
     template <typename> friend class QTypeInfo;
 
+    SearchTexts m_searchTexts;
     InPlaceRows<Rows> m_rows{*this, RepeatedIds::KeepFirst};
     QSet<qint64> m_unread;
     Clock m_clock;

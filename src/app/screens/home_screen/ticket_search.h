@@ -27,10 +27,8 @@ public:
     [[nodiscard]] bool isEmpty() const { return m_text.isEmpty(); }
     // Whether a ticket with this search text (searchTextOf) passes.
     [[nodiscard]] bool finds(const Ticket& ticket, QByteArrayView searchText) const;
-    // Whether the search text alone answers finds() (the needle does not hold the separator
-    // between a search text's parts).
-    [[nodiscard]] bool searchesTextAlone() const { return !m_holdsSeparator; }
-    // Whether the needle occurs in `text`, byte for byte (finds() when searchesTextAlone()).
+    // Whether the needle occurs in `text`, byte for byte (finds() when the needle does not hold
+    // the separator between a search text's parts).
     [[nodiscard]] bool occursIn(QByteArrayView text) const;
 
 private:
