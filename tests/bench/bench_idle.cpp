@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
     };
     beside("Qt's default renderer", bareMemory);
     beside("software renderer", bareSoftwareMemory);
+    // Ends here when asked, so that a heap profiler lists what the app at rest holds as leaked.
+    if (qEnvironmentVariableIsSet("BENCH_EXIT_AT_STEADY")) std::exit(0);
 
     if (watching)
         std::printf("ticket watch on: its first poll after sign-in took %.1f s\n",
