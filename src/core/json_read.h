@@ -21,11 +21,11 @@
 #include <simdjson.h>
 
 #include <memory>
-#include <typeindex>
-#include <vector>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <typeindex>
+#include <vector>
 
 // A parsed JSON text. Owns the parser whose buffers the elements point into, so elements are
 // valid as long as the document lives.
