@@ -7,6 +7,7 @@
 #include "desktop_presence.h"
 #include "single_instance.h"
 #include "startup_markers.h"
+#include "startup_warmup.h"
 #include "translations.h"
 #include "tray_icon.h"
 #include "tray_notifier.h"
@@ -72,6 +73,8 @@ int main(int argc, char* argv[]) {
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml")));
     markStartupPhase("root-loaded");
+    // The system keychain holds the token unless a token folder is given.
+    warmUpInBackground(options.tokenFolder.isEmpty());
     QObject::connect(&instance, &SingleInstance::raiseRequested, &engine, [&engine] {
         if (engine.rootObjects().isEmpty()) return;
         if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
