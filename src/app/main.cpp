@@ -73,8 +73,6 @@ int main(int argc, char* argv[]) {
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml")));
     markStartupPhase("root-loaded");
-    // The system keychain holds the token unless a token folder is given.
-    warmUpInBackground(options.tokenFolder.isEmpty());
     QObject::connect(&instance, &SingleInstance::raiseRequested, &engine, [&engine] {
         if (engine.rootObjects().isEmpty()) return;
         if (auto* window = qobject_cast<QWindow*>(engine.rootObjects().constFirst()))
@@ -85,6 +83,8 @@ int main(int argc, char* argv[]) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     std::unique_ptr<DesktopPresence> presence;
     if (window) {
+        // The system keychain holds the token unless a token folder is given.
+        warmUpAfterFirstFrame(*window, options.tokenFolder.isEmpty());
         presence = std::make_unique<DesktopPresence>(*window, context.preferences(),
                                                      &TrayIcon::available);
         presence->follow(context.watch(), context.notifier());

@@ -30,11 +30,18 @@ AppWindow {
     }
 
     // The sign-in screen's type, loaded on the type loader's thread (its imports with their
-    // plugins, its property caches) while the boot page's first frame is drawn, so that a boot
-    // that ends signed out only has to build the screen's objects. Asked for once the boot page
-    // exists, not before: the boot page's own type would queue behind it. Held so the engine
-    // keeps it.
+    // plugins, its property caches) from the boot page's first frame on, while the boot runs, so
+    // that a boot that ends signed out finds it loaded or loading. Not before that frame: the
+    // loading would compete with it and delay it. Held so the engine keeps it.
     property Component signInScreenType: null
+
+    Connections {
+        target: window
+        enabled: window.signInScreenType === null && !AuthState.ready
+        function onFrameSwapped() {
+            window.signInScreenType = Qt.createComponent("LoginScreen.qml", Component.Asynchronous)
+        }
+    }
 
     // Each screen by its file, so a screen's types are loaded when it is first shown, not all
     // of them before the first frame.
@@ -44,10 +51,5 @@ AppWindow {
         focus: true
         source: !AuthState.ready ? "BootPage.qml"
                                  : AuthState.isLoggedIn ? "HomeScreen.qml" : "LoginScreen.qml"
-        onLoaded: {
-            if (!AuthState.ready && window.signInScreenType === null)
-                window.signInScreenType = Qt.createComponent("LoginScreen.qml",
-                                                             Component.Asynchronous)
-        }
     }
 }
