@@ -8,6 +8,7 @@
 #include "renderer_choice.h"
 #include "single_instance.h"
 #include "startup_markers.h"
+#include "startup_warmup.h"
 #include "translations.h"
 #include "tray_icon.h"
 #include "tray_notifier.h"
@@ -78,6 +79,8 @@ int main(int argc, char* argv[]) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     std::unique_ptr<DesktopPresence> presence;
     if (window) {
+        // The system keychain holds the token unless a token folder is given.
+        warmUpAfterFirstFrame(*window, options.tokenFolder.isEmpty());
         presence = std::make_unique<DesktopPresence>(*window, context.preferences(),
                                                      &TrayIcon::available);
         presence->follow(context.watch(), context.notifier());

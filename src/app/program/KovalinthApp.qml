@@ -29,6 +29,20 @@ AppWindow {
         Accessible.name: ServerFreshness.announcement
     }
 
+    // The sign-in screen's type, loaded on the type loader's thread (its imports with their
+    // plugins, its property caches) from the boot page's first frame on, while the boot runs, so
+    // that a boot that ends signed out finds it loaded or loading. Not before that frame: the
+    // loading would compete with it and delay it. Held so the engine keeps it.
+    property Component signInScreenType: null
+
+    Connections {
+        target: window
+        enabled: window.signInScreenType === null && !AuthState.ready
+        function onFrameSwapped() {
+            window.signInScreenType = Qt.createComponent("LoginScreen.qml", Component.Asynchronous)
+        }
+    }
+
     // Each screen by its file, so a screen's types are loaded when it is first shown, not all
     // of them before the first frame.
     Loader {

@@ -5,3 +5,5 @@
 QCoro::Task<bool> systemKeychainPresent() { co_return true; }
 
 QCoro::Task<bool> keychainEntryLocked(QString, QString) { co_return false; }
+
+void loadKeychainLibrary() {}
