@@ -3,7 +3,7 @@
 // another in one buffer. A new query tests row after row; over one stretch of memory the test
 // compares rather than waits on the memory, as it would over texts scattered on the heap. A row
 // holds its text's place. A changed text is written at the end and its old bytes go unused until
-// the owner writes the live texts anew (see outweighs()).
+// the owner writes the live texts anew (see worthALook() and outweighs()).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -29,13 +29,20 @@ public:
     [[nodiscard]] QByteArrayView at(Place place) const {
         return {m_bytes.constData() + place.start, place.size};
     }
+    // Whether so much was written since the owner last counted the live bytes (looked()) that the
+    // unused ones may now outweigh them. Unused bytes only come with written ones, so most
+    // updates need no count over every row.
+    [[nodiscard]] bool worthALook() const { return m_bytes.size() - m_looked > slack(m_looked); }
+    void looked() { m_looked = m_bytes.size(); }
     // Whether the bytes no row uses any more outweigh the `live` ones that the rows do: time to
     // write the live texts into a new store.
     [[nodiscard]] bool outweighs(qsizetype live) const {
-        return m_bytes.size() - live > std::max<qsizetype>(live / 4, 64 * 1024);
+        return m_bytes.size() - live > slack(live);
     }
-    [[nodiscard]] qsizetype size() const { return m_bytes.size(); }
 
 private:
+    static qsizetype slack(qsizetype bytes) { return std::max<qsizetype>(bytes / 4, 64 * 1024); }
+
     QByteArray m_bytes;
+    qsizetype m_looked = 0;  // the size when the owner last counted
 };

@@ -207,15 +207,20 @@ void TicketListModel::update(const QList<Ticket>& fresh, const QList<quint64>& f
 }
 
 void TicketListModel::keepSearchTextsTight() {
+    if (!m_searchTexts.worthALook()) return;
     qsizetype live = 0;
     for (const Row& row : m_rows.rows()) live += row.searchText.size;
-    if (!m_searchTexts.outweighs(live)) return;
+    if (!m_searchTexts.outweighs(live)) {
+        m_searchTexts.looked();
+        return;
+    }
     // With room to spare, so that the next changes do not grow it at once.
     SearchTexts tight(live + live / 8);
     for (int row = 0; row < m_rows.size(); ++row) {
         SearchTexts::Place& place = m_rows.derivedAt(row).searchText;
         place = tight.add(m_searchTexts.at(place));
     }
+    tight.looked();
     m_searchTexts = std::move(tight);
 }
 
