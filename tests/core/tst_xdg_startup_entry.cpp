@@ -12,6 +12,8 @@
 #ifndef Q_OS_WIN
 #include "platform/linux/xdg_startup_entry.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kProgram = QStringLiteral("/opt/kovalinth/bin/kovalinth");
@@ -102,6 +104,27 @@ private Q_SLOTS:
         QFETCH(bool, expected);
         writeFile(entryPath(), content);
         QCOMPARE(XdgStartupEntry(kProgram).inForce(), expected);
+    }
+
+    void writeKeepsAnEntryThatSaysTheSame() {
+        XdgStartupEntry entry(kProgram);
+        entry.write();
+        const auto inode = [this] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(entryPath()).constData(), &info) == 0 ? info.st_ino
+                                                                                 : ino_t(0);
+        };
+        const ino_t written = inode();
+        QVERIFY(written != 0);
+        entry.write();
+        QCOMPARE(inode(), written);  // not written anew
+        QVERIFY(entry.inForce());
+
+        // One byte more is another entry: written anew, whole.
+        const QByteArray wanted = readFile(entryPath());
+        writeFile(entryPath(), wanted + "#");
+        entry.write();
+        QCOMPARE(readFile(entryPath()), wanted);
     }
 
     void writeReplacesADisabledOrForeignEntry() {

@@ -198,8 +198,16 @@ void XdgStartupEntry::write() {
                                 "\n"
                                 "Terminal=false\n"
                                 "X-GNOME-Autostart-enabled=true\n");
+    const QByteArray bytes = content.toUtf8();
+    // Every start writes the entry it wants: the one already there is kept when it says exactly
+    // that, which spares the start a file written, flushed to disk and renamed.
+    QFile current(filePath());
+    if (current.open(QIODevice::ReadOnly) && current.size() == bytes.size() &&
+        current.readAll() == bytes)
+        return;
+    current.close();
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         throw FileError(tr("Não foi possível gravar %1: %2.")
                             .arg(QDir::toNativeSeparators(filePath()), fileFailureReason(file)));
     }
