@@ -59,11 +59,16 @@ if command -v dbus-daemon >/dev/null; then
   bus=$(first_line "$work/bus") || bus=
 fi
 
+# Without a graphics device the app draws with Qt Quick's software renderer; on the X server the
+# bare window is then also measured drawn that way, beside Qt's default.
+bare_software=()
+[ -n "$(ls -A /dev/dri 2>/dev/null)" ] || bare_software=(--bare-software)
+
 echo "== Start-up beside a bare Qt Quick window"
 "$bench/bench_startup" --rounds "$rounds" --platform offscreen
 echo
 if [ -n "$display" ]; then
-  DISPLAY=$display "$bench/bench_startup" --rounds "$rounds" --platform xcb
+  DISPLAY=$display "$bench/bench_startup" --rounds "$rounds" --platform xcb "${bare_software[@]}"
 else
   echo "(Xvfb is not installed: no figures on a real X server)"
 fi
@@ -73,7 +78,7 @@ if [ -n "$bus" ]; then
   if [ -n "$display" ]; then
     echo
     DISPLAY=$display DBUS_SESSION_BUS_ADDRESS=$bus \
-      "$bench/bench_startup" --rounds "$rounds" --platform xcb --keychain
+      "$bench/bench_startup" --rounds "$rounds" --platform xcb --keychain "${bare_software[@]}"
   fi
 else
   echo "(dbus-daemon is not installed: no figures with a session bus)"

@@ -5,7 +5,7 @@
 // ratios. Prints figures; never fails on a time.
 //
 //   bench_startup [--rounds N] [--platform offscreen|xcb] [--keychain] [--cold-caches]
-//                 [--app PATH]
+//                 [--app PATH] [--bare-software]
 //
 // The platform plugin is passed on to both programs (xcb needs DISPLAY). --keychain lets the app
 // use the system keychain over the session bus of the environment (DBUS_SESSION_BUS_ADDRESS; the
@@ -15,6 +15,9 @@
 // (compiled QML, shader caches) is kept across one program's runs, as on a user's machine from
 // the second start on; --cold-caches gives every run an empty one, a first start. --app runs
 // another build of the app (an earlier one, to compare) in place of this build's.
+// --bare-software also starts the bare window with Qt Quick's software renderer and sets the app
+// beside it too: where no graphics device exists the app draws that way, while Qt's default on
+// a real X server is OpenGL rasterised on the processor, which starts much slower.
 
 #include "process_measures.h"
 
@@ -37,6 +40,7 @@ struct Options {
     QString platform = QStringLiteral("offscreen");
     bool keychain = false;
     bool coldCaches = false;
+    bool bareSoftware = false;
 };
 
 struct Run {
@@ -91,7 +95,7 @@ void readMarkers(const QByteArray& output, double launchMs, Run& run) {
 }
 
 Run runOnce(const QString& program, const QStringList& args, const QString& cacheFolder,
-            const Options& options) {
+            const Options& options, bool softwareRenderer = false) {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), options.platform);
@@ -102,6 +106,7 @@ Run runOnce(const QString& program, const QStringList& args, const QString& cach
                options.coldCaches ? home.path() + QStringLiteral("/cache") : cacheFolder);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     env.insert(QStringLiteral("KOVALINTH_STARTUP_MARKERS"), QStringLiteral("1"));
+    if (softwareRenderer) env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     if (options.keychain) {
         env.remove(QStringLiteral("KOVALINTH_TOKEN_DIR"));
     } else {
@@ -165,6 +170,8 @@ Options parse(const QStringList& args) {
             options.app = args[++i];
         else if (args[i] == QLatin1String("--cold-caches"))
             options.coldCaches = true;
+        else if (args[i] == QLatin1String("--bare-software"))
+            options.bareSoftware = true;
         else if (args[i].toInt() > 0)  // the old form: the number of rounds alone
             options.rounds = args[i].toInt();
     }
@@ -185,9 +192,11 @@ int main(int argc, char* argv[]) {
     const QTemporaryDir appCache, bareCache;
     runOnce(barePath, {}, bareCache.path(), options);
     runOnce(appPath, appArgs, appCache.path(), options);
-    std::vector<Run> apps, bares;
+    std::vector<Run> apps, bares, softwareBares;
     for (int i = 0; i < options.rounds; ++i) {
         bares.push_back(runOnce(barePath, {}, bareCache.path(), options));
+        if (options.bareSoftware)
+            softwareBares.push_back(runOnce(barePath, {}, bareCache.path(), options, true));
         apps.push_back(runOnce(appPath, appArgs, appCache.path(), options));
     }
 
@@ -218,6 +227,15 @@ int main(int argc, char* argv[]) {
     for (const Run& run : bares) bareDirty.push_back(run.privateDirtyKb);
     row("private memory at sign-in screen", median(appMem) / 1024, median(bareMem) / 1024, "MiB");
     row("  of which written (dirty)", median(appDirty) / 1024, median(bareDirty) / 1024, "MiB");
+    if (options.bareSoftware) {
+        std::printf("beside a bare window drawn by the software renderer, as the app draws here\n");
+        row("  first frame", medianAt(apps, "first-frame"),
+            medianAt(softwareBares, "first-frame"), "ms");
+        row("  sign-in screen shown", medianAt(apps, "signin-shown"),
+            medianAt(softwareBares, "signin-shown"), "ms");
+        row("  processor time to sign-in", medianCpuAt(apps, "signin-shown"),
+            medianCpuAt(softwareBares, "signin-shown"), "ms");
+    }
 
     // Every phase either program marked, in the order of the app's medians.
     std::vector<std::pair<double, QString>> phases;
