@@ -45,7 +45,8 @@ QList<Ticket> ApiService::ticketsFrom(const HttpResponse& answer, QList<quint64>
     }
     QList<Ticket> tickets;
     {
-        // A status, a sector and a connection: one copy of each for the whole list.
+        // A status, a sector, a connection, a last message or a contact's name: one copy of each
+        // for the whole list.
         json::TextPool repeated;
         if (list) tickets = recordsOf<Ticket>(*list);
     }

@@ -167,7 +167,7 @@ void appendTextForm(QString& out, element e) {
 
 namespace {
 
-constexpr size_t kKeptParserCapacity = size_t(16) << 20;
+constexpr size_t kKeptParserCapacity = size_t(1) << 20;
 thread_local std::unique_ptr<simdjson::dom::parser> t_keptParser;
 
 }  // namespace

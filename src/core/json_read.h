@@ -31,8 +31,11 @@
 // valid as long as the document lives.
 // A finished document hands its parser back for the next parse on the same thread: simdjson's
 // buffers are several times the size of the text, and filling fresh pages costs more than the
-// parse itself. One parser is kept per thread, and only one sized for texts up to 16 MiB, so a
-// rare huge answer does not hold its memory for good.
+// parse itself. One parser is kept per thread, and only one sized for texts up to 1 MiB: the
+// buffers of a long tab's answer (7 MB for 10,000 tickets) hold about 30 MiB of written pages,
+// which a poller's reading thread, never idle long enough to retire, would hold all day and
+// every pool thread that ever read one would hold again. They go back with their document;
+// the parser grows them anew for the next such answer anyway whenever it is any longer.
 class JsonDocument {
 public:
     // Parses UTF-8 bytes; throws FormatError on invalid UTF-8 or JSON. A number beyond what the

@@ -119,7 +119,8 @@ Contact Contact::fromJson(simdjson::dom::object o) {
     json::collect(o, f);
     Contact c;
     c.id = json::whole(f[Id]);
-    setIf(c.name, json::text(f[Name]));
+    // A customer's tickets, and customers of one name, repeat it over a long tab.
+    setIf(c.name, json::repeatedText(f[Name]));
     setIf(c.phone, json::text(f[Phone]));
     return c;
 }
@@ -191,7 +192,8 @@ Ticket Ticket::fromJson(simdjson::dom::object o) {
     t.id = *id;
     t.protocol = json::text(f[Protocol]);
     setIf(t.status, json::repeatedText(f[Status]));
-    t.last_message = json::text(f[LastMessage]);
+    // Many tickets end on one of a few texts (a connection's greeting, a thank-you, an "ok").
+    t.last_message = json::repeatedText(f[LastMessage]);
     t.last_message_at = json::dateTime(f[LastMessageAt]);
     t.created_at = json::dateTime(f[CreatedAt]);
     t.contact = nested<Contact>(f[ContactKey]);

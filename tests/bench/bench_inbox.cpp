@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
                 "increase %.1f MiB (written pages alone: +%.1f MiB)\n",
                 signedOut.privateMiB, signedIn.privateMiB, signedIn.privateMiB - signedOut.privateMiB,
                 signedIn.writtenMiB - signedOut.writtenMiB);
-    // The reading worker keeps its JSON parser (sized for the 3 MB answer) until the thread
+    // The first figure still holds the answer kept for a second reader of it (for a few
+    // seconds, see RecentAnswers) and what the reading worker's thread holds until the thread
     // pool retires it after 30 s idle; the steady state of an attendant's day is after that.
     QTest::qWait(QThreadPool::globalInstance()->expiryTimeout() + 3000);
     const Footprint steady = footprint();

@@ -360,7 +360,8 @@ private Q_SLOTS:
     void repeatedTextsAreShared() {
         const QByteArray ticket =
             R"({"id": %1, "status": "open", "sector": {"name": "Vendas", "color": "#fff"},
-                "connection": {"name": "Zap", "status": "CONNECTED"}})";
+                "connection": {"name": "Zap", "status": "CONNECTED"}, "last_message": "Ok",
+                "contact": {"name": "Ana Lima", "phone": "+55 11 9000-000%1"}})";
         HttpResponse answer{200, "application/json",
                             "[" + QByteArray(ticket).replace("%1", "1") + "," +
                                 QByteArray(ticket).replace("%1", "2") + "]",
@@ -373,6 +374,9 @@ private Q_SLOTS:
         QCOMPARE(tickets[0].sector->color->constData(), tickets[1].sector->color->constData());
         QCOMPARE(tickets[0].connection->status.constData(),
                  tickets[1].connection->status.constData());
+        QCOMPARE(tickets[0].last_message->constData(), tickets[1].last_message->constData());
+        QCOMPARE(tickets[0].contact->name.constData(), tickets[1].contact->name.constData());
+        QCOMPARE(tickets[1].contact->phone, QStringLiteral("+55 11 9000-0002"));
         QCOMPARE(&*tickets[0].sector, &*tickets[1].sector);
         QCOMPARE(&*tickets[0].connection, &*tickets[1].connection);
         // Equal by id alone is not enough: a sector that differs elsewhere is its own.
