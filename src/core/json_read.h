@@ -131,13 +131,17 @@ public:
             if (*known == made) return known;
         }
         auto shared = std::make_shared<const Record>(std::move(made));
-        kept.push_back(shared);
+        // An id names one record, seldom a few versions of it. Past a few, an answer that gives
+        // one id to every record would make each look-up compare against all before it.
+        if (kept.size() < kMostVersionsPerId) kept.push_back(shared);
         return shared;
     }
     // The pool of this thread's reading, if one is alive.
     [[nodiscard]] static TextPool* current();
 
 private:
+    static constexpr size_t kMostVersionsPerId = 8;
+
     struct RecordKey {
         std::type_index type;
         qint64 id;

@@ -386,6 +386,17 @@ private Q_SLOTS:
         QVERIFY(&*apart[0].sector != &*apart[1].sector);
         QCOMPARE(*apart[1].sector->color, QStringLiteral("#000"));
         QCOMPARE(&*apart[0].connection, &*apart[1].connection);
+        // Many versions of one id are each read as they stand; the first ones are still shared.
+        QByteArray versions = "[";
+        for (int i = 0; i < 20; ++i)
+            versions += QByteArray(ticket).replace("%1", QByteArray::number(i)).replace(
+                            "Vendas", "Vendas " + QByteArray::number(i)) + ",";
+        answer.body = versions + QByteArray(ticket).replace("%1", "20") + "]";
+        const QList<Ticket> many = ApiService::ticketsFrom(answer);
+        QCOMPARE(many.size(), 21);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(many[i].sector->name, QStringLiteral("Vendas %1").arg(i));
+        QCOMPARE(many[20].sector->name, QStringLiteral("Vendas"));
         // A shared text of the wrong kind is refused as any other.
         answer.body = "[" + QByteArray(ticket).replace("%1", "1") + R"(,{"id": 2, "status": 7}])";
         bool refused = false;
