@@ -15,9 +15,9 @@
 // (compiled QML, shader caches) is kept across one program's runs, as on a user's machine from
 // the second start on; --cold-caches gives every run an empty one, a first start. --app runs
 // another build of the app (an earlier one, to compare) in place of this build's.
-// --bare-software also starts the bare window with Qt Quick's software renderer and sets the app
-// beside it too: where no graphics device exists the app draws that way, while Qt's default on
-// a real X server is OpenGL rasterised on the processor, which starts much slower.
+// --bare-software also starts the bare window with Qt Quick's software renderer and prints the
+// app's times beside that one too: where no graphics device exists the app draws that way, while
+// Qt's default on a real X server is OpenGL rasterised on the processor, which starts slower.
 
 #include "process_measures.h"
 
@@ -214,12 +214,16 @@ int main(int argc, char* argv[]) {
         else if (app > 0)
             std::printf("%-34s %10.1f %-3s %14s\n", what, app, unit, "-");
     };
-    row("cold start to first frame", medianAt(apps, "first-frame"), medianAt(bares, "first-frame"),
-        "ms");
-    row("cold start to sign-in screen shown", medianAt(apps, "signin-shown"),
-        medianAt(bares, "signin-shown"), "ms");
-    row("processor time to sign-in screen", medianCpuAt(apps, "signin-shown"),
-        medianCpuAt(bares, "signin-shown"), "ms");
+    // The app's times beside those of one kind of bare window.
+    const auto times = [&](const std::vector<Run>& bare) {
+        row("cold start to first frame", medianAt(apps, "first-frame"),
+            medianAt(bare, "first-frame"), "ms");
+        row("cold start to sign-in screen shown", medianAt(apps, "signin-shown"),
+            medianAt(bare, "signin-shown"), "ms");
+        row("processor time to sign-in screen", medianCpuAt(apps, "signin-shown"),
+            medianCpuAt(bare, "signin-shown"), "ms");
+    };
+    times(bares);
     std::vector<double> appMem, bareMem, appDirty, bareDirty;
     for (const Run& run : apps) appMem.push_back(run.privateKb);
     for (const Run& run : bares) bareMem.push_back(run.privateKb);
@@ -229,12 +233,7 @@ int main(int argc, char* argv[]) {
     row("  of which written (dirty)", median(appDirty) / 1024, median(bareDirty) / 1024, "MiB");
     if (options.bareSoftware) {
         std::printf("beside a bare window drawn by the software renderer, as the app draws here\n");
-        row("  first frame", medianAt(apps, "first-frame"),
-            medianAt(softwareBares, "first-frame"), "ms");
-        row("  sign-in screen shown", medianAt(apps, "signin-shown"),
-            medianAt(softwareBares, "signin-shown"), "ms");
-        row("  processor time to sign-in", medianCpuAt(apps, "signin-shown"),
-            medianCpuAt(softwareBares, "signin-shown"), "ms");
+        times(softwareBares);
     }
 
     // Every phase either program marked, in the order of the app's medians.
