@@ -78,6 +78,10 @@ class TestChatView : public QObject {
     std::unique_ptr<QObject> m_root;
     QQuickWindow* m_window = nullptr;
     QQuickItem* m_screen = nullptr;
+    // What a dialog answered. Members, not a test's locals: a test that fails with its dialog
+    // still open gets the answer when cleanup() takes the window down, after the test returned.
+    std::optional<ActionSheetChoice> m_choice;
+    bool m_closed = false;
 
     ChatScreenState* state() { return m_screen->findChild<ChatScreenState*>(QStringLiteral("chatState")); }
     QList<QQuickItem*> items(const QString& name) { return itemsNamed(m_screen, name); }
@@ -122,6 +126,8 @@ private Q_SLOTS:
         m_server = std::make_unique<ScriptedServer>();
         m_fake = FakeMessagesApi();
         m_routes.clear();
+        m_choice.reset();
+        m_closed = false;
         m_server->setHandler([this](const RecordedRequest& r) {
             if (r.target == "/api/auth/login")
                 return CannedReply::json(200, R"({"token": "tok", "user": {"id": 7, "name": "Ana"}})");
@@ -427,24 +433,23 @@ private Q_SLOTS:
     }
 
     void actionSheetView() {
-        std::optional<ActionSheetChoice> choice;
         QList<ActionSheetEntry> entries{{QStringLiteral("reply"), QStringLiteral("Responder"), QStringLiteral("reply")},
                                         {QStringLiteral("edit"), QStringLiteral("Editar"), QStringLiteral("edit")}};
-        m_app->dialogs().showActionSheet({}, entries).then([&choice](ActionSheetChoice c) { choice = c; });
+        m_app->dialogs().showActionSheet({}, entries).then([this](ActionSheetChoice c) { m_choice = c; });
         QQuickItem* edit = nullptr;
         QTRY_VERIFY((edit = inWindow(QStringLiteral("entry_edit"))));
         QVERIFY(inWindow(QStringLiteral("entry_reply")));
         QVERIFY(!inWindow(QStringLiteral("reactionRow"))->isVisible());
         QMetaObject::invokeMethod(edit, "clicked");
-        QTRY_VERIFY(choice.has_value());
-        QCOMPARE(choice->entry, QStringLiteral("edit"));
+        QTRY_VERIFY(m_choice.has_value());
+        QCOMPARE(m_choice->entry, QStringLiteral("edit"));
 
-        choice.reset();
-        m_app->dialogs().showActionSheet({}, entries).then([&choice](ActionSheetChoice c) { choice = c; });
+        m_choice.reset();
+        m_app->dialogs().showActionSheet({}, entries).then([this](ActionSheetChoice c) { m_choice = c; });
         QTRY_VERIFY(inWindow(QStringLiteral("entry_reply")));
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(choice.has_value());
-        QVERIFY(choice->entry.isEmpty() && choice->reaction.isEmpty());
+        QTRY_VERIFY(m_choice.has_value());
+        QVERIFY(m_choice->entry.isEmpty() && m_choice->reaction.isEmpty());
     }
 
     void headerActionsPerStatus_data() {
@@ -610,9 +615,8 @@ private Q_SLOTS:
     }
 
     void imagePreviewView() {
-        bool closed = false;
         m_app->dialogs().showImagePreview(QUrl(QStringLiteral("http://127.0.0.1:9/nada.png")))
-            .then([&closed] { closed = true; });
+            .then([this] { m_closed = true; });
         QQuickItem* failure = nullptr;
         QTRY_VERIFY((failure = inWindow(QStringLiteral("previewFailure"))));
         QTRY_VERIFY(failure->isVisible());
@@ -622,7 +626,7 @@ private Q_SLOTS:
         QCOMPARE(qRound(m_window->width() - at.right()), 20);
         QCOMPARE(qRound(at.top()), 40);
         QMetaObject::invokeMethod(close, "clicked");
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY(m_closed);
     }
 };
 

@@ -45,6 +45,12 @@ class TestDialogViews : public QObject {
 
     std::unique_ptr<AppFixture> m_app;
     QQuickWindow* m_window = nullptr;
+    // What the dialogs answered. Members, not a test's locals: a test that fails with its dialog
+    // still open gets the answer when cleanup() takes the window down, after the test returned.
+    bool m_closed = false;
+    std::optional<bool> m_confirmed;
+    std::optional<int> m_chosen;
+    std::optional<TransferAnswer> m_transfer;
 
     QQuickItem* item(const char* name) { return m_app->find(QString::fromLatin1(name)); }
 
@@ -54,10 +60,11 @@ class TestDialogViews : public QObject {
     }
     QQuickItem* anywhere(const QString& name) { return itemNamed(m_window->contentItem(), name); }
     QRectF sceneRect(QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); }
-    // Done with its opening animation (the dialogs grow and fade in).
+    // Done with its opening animation (the dialogs grow and fade in). Near enough, not exactly:
+    // on a loaded machine the animation can end a hair short of 1 and stay there.
     static bool settled(QQuickItem* it) {
         for (; it; it = it->parentItem())
-            if (it->scale() != 1.0 || it->opacity() != 1.0) return false;
+            if (qAbs(it->scale() - 1.0) > 1e-3 || qAbs(it->opacity() - 1.0) > 1e-3) return false;
         return true;
     }
     void click(QQuickItem* it) {
@@ -79,6 +86,10 @@ private Q_SLOTS:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
 
     void init() {
+        m_closed = false;
+        m_confirmed.reset();
+        m_chosen.reset();
+        m_transfer.reset();
         m_app = std::make_unique<AppFixture>();
         m_window = m_app->loadRoot();
         QVERIFY(m_window);
@@ -94,19 +105,18 @@ private Q_SLOTS:
     }
     void showsTitleAndMessageAndCloses() {
         QFETCH(QString, how);
-        bool closed = false;
         m_app->dialogs()
             .showAppErrorDialog(ApiError(QStringLiteral("Erro 500")), QStringLiteral("Falha ao entrar"))
-            .then([&closed] { closed = true; });
+            .then([this] { m_closed = true; });
         QTRY_VERIFY(item("dialogTitle"));
         QCOMPARE(item("dialogTitle")->property("text").toString(), QStringLiteral("Falha ao entrar"));
         QCOMPARE(item("dialogMessage")->property("text").toString(), QStringLiteral("Erro 500"));
-        QVERIFY(!closed);
+        QVERIFY(!m_closed);
         if (how == QLatin1String("button"))
             QMetaObject::invokeMethod(item("closeButton"), "clicked");
         else
             QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY(m_closed);
     }
 
     void everyKindHasAView() {
@@ -149,11 +159,10 @@ private Q_SLOTS:
         QFETCH(bool, destructive);
         QFETCH(QString, how);
         QFETCH(bool, confirmed);
-        std::optional<bool> answer;
         m_app->dialogs()
             .confirm(QStringLiteral("Apagar mensagem"), QStringLiteral("Tem certeza?"),
                      QStringLiteral("Apagar"), QStringLiteral("Cancelar"), destructive)
-            .then([&answer](bool value) { answer = value; });
+            .then([this](bool value) { m_confirmed = value; });
         QTRY_VERIFY(item("confirmButton"));
         QCOMPARE(item("dialogTitle")->property("text").toString(), QStringLiteral("Apagar mensagem"));
         QVERIFY(item("confirmButton")->property("flat").toBool());
@@ -165,38 +174,36 @@ private Q_SLOTS:
             QTest::keyClick(m_window, Qt::Key_Return);
         else
             QMetaObject::invokeMethod(item(how.toLatin1().constData()), "clicked");
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, confirmed);
+        QTRY_VERIFY(m_confirmed.has_value());
+        QCOMPARE(*m_confirmed, confirmed);
         QTRY_VERIFY(!item("confirmButton"));
     }
 
     void choiceAnswers() {
-        std::optional<int> answer;
         m_app->dialogs()
             .choose(QStringLiteral("Recusar"), {},
                     {QStringLiteral("Um"), QStringLiteral("Dois"), QStringLiteral("Três")})
-            .then([&answer](int value) { answer = value; });
+            .then([this](int value) { m_chosen = value; });
         QTRY_VERIFY(choice(2));
         QMetaObject::invokeMethod(choice(1), "clicked");
-        QTRY_COMPARE(answer.value_or(-2), 1);
+        QTRY_COMPARE(m_chosen.value_or(-2), 1);
 
-        answer.reset();
+        m_chosen.reset();
         m_app->dialogs()
             .choose(QStringLiteral("Recusar"), {}, {QStringLiteral("Um")})
-            .then([&answer](int value) { answer = value; });
+            .then([this](int value) { m_chosen = value; });
         QTRY_VERIFY(choice(0));
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_COMPARE(answer.value_or(-2), -1);
+        QTRY_COMPARE(m_chosen.value_or(-2), -1);
     }
 
     // One row, right-aligned, in the order given; only the emphasised one filled; the first
     // one has the keyboard.
     void choiceButtonsInOneRow() {
-        std::optional<int> answer;
         m_app->dialogs()
             .choose(QStringLiteral("Rejeitar Atendimento"), QStringLiteral("Deseja rejeitar?"),
                     {QStringLiteral("Cancelar"), QStringLiteral("Sem mensagem"), QStringLiteral("Enviar mensagem")}, 2)
-            .then([&answer](int value) { answer = value; });
+            .then([this](int value) { m_chosen = value; });
         QTRY_VERIFY(choice(2) && choice(2)->width() > 0);
         QTRY_VERIFY(choice(0)->hasActiveFocus());
         QList<QRectF> at;
@@ -211,7 +218,7 @@ private Q_SLOTS:
         QVERIFY2(qAbs(at[2].right() - content.right()) < 1,
                  qPrintable(QStringLiteral("%1 %2").arg(at[2].right()).arg(content.right())));
         click(choice(2));
-        QTRY_COMPARE(answer.value_or(-2), 2);
+        QTRY_COMPARE(m_chosen.value_or(-2), 2);
     }
 
     // 5,000 rows build a screenful of delegates; a row is picked by click or by keys; every
@@ -228,9 +235,8 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(int, expected);
         NumberedRows rows(5000);
-        std::optional<int> answer;
-        m_app->dialogs().pickRow(QStringLiteral("Encaminhar para..."), &rows).then([&answer](int row) {
-            answer = row;
+        m_app->dialogs().pickRow(QStringLiteral("Encaminhar para..."), &rows).then([this](int row) {
+            m_chosen = row;
         });
         QQuickItem* list = nullptr;
         QTRY_VERIFY((list = anywhere(QStringLiteral("pickerList"))) && list->height() > 0);
@@ -258,8 +264,8 @@ private Q_SLOTS:
         } else {
             QTest::keyClick(m_window, Qt::Key_Escape);
         }
-        QTRY_VERIFY(answer.has_value());
-        QCOMPARE(*answer, expected);
+        QTRY_VERIFY(m_chosen.has_value());
+        QCOMPARE(*m_chosen, expected);
         QTRY_VERIFY(!anywhere(QStringLiteral("pickerList")));
     }
 
@@ -286,13 +292,11 @@ private Q_SLOTS:
                                                {std::nullopt, QStringLiteral("—")}};
         const std::optional<qint64> preselected =
             selected.isValid() ? std::optional<qint64>(selected.toLongLong()) : std::nullopt;
-        bool done = false;
-        std::optional<TransferAnswer> answer;
         m_app->dialogs()
             .askTransfer(QStringLiteral("Transferir Atendimento"), attendants, preselected)
-            .then([&](std::optional<TransferAnswer> a) {
-                answer = std::move(a);
-                done = true;
+            .then([this](std::optional<TransferAnswer> answer) {
+                m_transfer = std::move(answer);
+                m_closed = true;
             });
         QQuickItem* box = nullptr;
         QTRY_VERIFY((box = anywhere(QStringLiteral("attendantBox"))) && box->width() > 0);
@@ -310,33 +314,31 @@ private Q_SLOTS:
             click(anywhere(QStringLiteral("cancelButton")));
         else
             QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(done);
+        QTRY_VERIFY(m_closed);
         // The dialog is gone before the next row opens another: its buttons, fading out, share
         // their names with the next one's.
         QTRY_VERIFY(!anywhere(QStringLiteral("attendantBox")));
-        QCOMPARE(answer.has_value(), how == QLatin1String("transfer"));
-        if (!answer) return;
-        QCOMPARE(answer->userId.has_value(), userId.isValid());
-        if (userId.isValid()) QCOMPARE(*answer->userId, userId.toLongLong());
-        QCOMPARE(answer->message, typed);
+        QCOMPARE(m_transfer.has_value(), how == QLatin1String("transfer"));
+        if (!m_transfer) return;
+        QCOMPARE(m_transfer->userId.has_value(), userId.isValid());
+        if (userId.isValid()) QCOMPARE(*m_transfer->userId, userId.toLongLong());
+        QCOMPARE(m_transfer->message, typed);
     }
 
     void snackBarShowsAndGoesByItself() {
-        bool gone = false;
-        m_app->dialogs().showSnackBar(QStringLiteral("Mensagem encaminhada"), 150).then([&gone] {
-            gone = true;
+        m_app->dialogs().showSnackBar(QStringLiteral("Mensagem encaminhada"), 150).then([this] {
+            m_closed = true;
         });
         QTRY_VERIFY(item("snackBarText"));
         QCOMPARE(item("snackBarText")->property("text").toString(),
                  QStringLiteral("Mensagem encaminhada"));
-        QTRY_VERIFY(gone);
+        QTRY_VERIFY(m_closed);
     }
 
     // The dialog takes the keyboard: Tab stays on its one button, and Enter closes it.
     void closeButtonHasTheKeyboard() {
-        bool closed = false;
-        m_app->dialogs().showAppErrorDialog(Failure(QStringLiteral("x"))).then([&closed] {
-            closed = true;
+        m_app->dialogs().showAppErrorDialog(Failure(QStringLiteral("x"))).then([this] {
+            m_closed = true;
         });
         QTRY_VERIFY(item("closeButton"));
         QQuickItem* close = item("closeButton");
@@ -344,7 +346,7 @@ private Q_SLOTS:
         QTest::keyClick(m_window, Qt::Key_Tab);
         QVERIFY(close->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY(m_closed);
     }
 };
 
