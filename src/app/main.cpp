@@ -79,8 +79,7 @@ int main(int argc, char* argv[]) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     std::unique_ptr<DesktopPresence> presence;
     if (window) {
-        // The system keychain holds the token unless a token folder is given.
-        warmUpAfterFirstFrame(*window, options.tokenFolder.isEmpty());
+        warmUpAfterFirstFrame(*window);
         presence = std::make_unique<DesktopPresence>(*window, context.preferences(),
                                                      &TrayIcon::available);
         presence->follow(context.watch(), context.notifier());

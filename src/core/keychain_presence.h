@@ -11,12 +11,6 @@
 
 QCoro::Task<bool> systemKeychainPresent();
 
-// Loads what the first question to the keychain needs, without asking anything (Linux: libsecret,
-// which QtKeychain and the question above load at run time; Windows: nothing). Blocks while it
-// loads: meant for a pool thread at start-up, so that the boot's first read finds it loaded or
-// loading instead of loading it on the user-interface thread.
-void loadKeychainLibrary();
-
 // Whether the system keychain still holds an entry of `service` and `key` that is locked, and so
 // out of reach of a removal: the Secret Service skips locked items when it deletes by attributes
 // and reports success. Windows: never (the Credential Manager has no locked state).

@@ -2,9 +2,11 @@
 
 #include "keychain_presence.h"
 #include "stored_token.h"
+#include "threaded_keychain.h"
+
+#include "signal_or_gone.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QPointer>
 
 #include <qt6keychain/keychain.h>
@@ -14,13 +16,16 @@ namespace {
 QString text(const char* source) { return QCoreApplication::translate("TokenStore", source); }
 
 // Starts the job and waits for its answer, however long the keychain takes (a prompt to unlock
-// it may be on screen); the job deletes itself once it has answered.
+// it may be on screen); the job deletes itself once it has answered. A job deleted unanswered
+// (its keychain went away) ends the wait with KeychainUnavailable.
 QCoro::Task<QKeychain::Error> run(QKeychain::Job* job) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    auto finished = qCoro(job, &QKeychain::Job::finished);
+    SignalOrGone finished(job, &QKeychain::Job::finished);
     job->start();
-    co_await std::move(finished);
+    const bool answered = co_await finished;
+    if (!answered)
+        throw KeychainUnavailable(text("O cofre de senhas do sistema foi fechado."));
     co_return job->error();
 }
 
@@ -47,7 +52,7 @@ QCoro::Task<> QtKeychainAccess::requirePresent() {
 
 QCoro::Task<std::optional<QByteArray>> QtKeychainAccess::read(QString key) {
     co_await requirePresent();
-    auto* job = new QKeychain::ReadPasswordJob(m_service);
+    auto* job = new QKeychain::ReadPasswordJob(m_service, &m_jobs);
     job->setKey(key);
     QPointer<QKeychain::ReadPasswordJob> guard(job);
     const QKeychain::Error error = co_await run(job);
@@ -60,7 +65,7 @@ QCoro::Task<std::optional<QByteArray>> QtKeychainAccess::read(QString key) {
 
 QCoro::Task<> QtKeychainAccess::write(QString key, QByteArray value) {
     co_await requirePresent();
-    auto* job = new QKeychain::WritePasswordJob(m_service);
+    auto* job = new QKeychain::WritePasswordJob(m_service, &m_jobs);
     job->setKey(key);
     job->setBinaryData(value);
     const QKeychain::Error error = co_await run(job);
@@ -70,7 +75,7 @@ QCoro::Task<> QtKeychainAccess::write(QString key, QByteArray value) {
 
 QCoro::Task<> QtKeychainAccess::remove(QString key) {
     co_await requirePresent();
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
+    auto* job = new QKeychain::DeletePasswordJob(m_service, &m_jobs);
     job->setKey(key);
     const QKeychain::Error error = co_await run(job);
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
@@ -106,7 +111,7 @@ std::unique_ptr<QtKeychainAccess> QtKeychainAccess::createSystem() {
 }
 
 std::unique_ptr<KeychainTokenStore> KeychainTokenStore::createSystem() {
-    return std::make_unique<KeychainTokenStore>(QtKeychainAccess::createSystem());
+    return std::make_unique<KeychainTokenStore>(systemKeychainOnThread());
 }
 
 QCoro::Task<std::optional<QString>> KeychainTokenStore::read(QString apiBase) {

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -49,7 +50,8 @@ public:
 class QtKeychainAccess : public KeychainAccess {
 public:
     explicit QtKeychainAccess(QString service);
-    // The system keychain under the program's service name, "zelvorn_token".
+    // The system keychain under the program's service name, "zelvorn_token", asked from the
+    // thread that makes it.
     static std::unique_ptr<QtKeychainAccess> createSystem();
     QCoro::Task<std::optional<QByteArray>> read(QString key) override;
     QCoro::Task<> write(QString key, QByteArray value) override;
@@ -61,6 +63,8 @@ private:
 
     QString m_service;
     std::optional<bool> m_present;
+    // The jobs still waiting on the keychain: deleted with this object, which ends their waits.
+    QObject m_jobs;
 };
 
 // No keychain at all: every operation throws KeychainUnavailable. For runs that keep the
@@ -78,7 +82,7 @@ public:
     static constexpr auto entryName = "zelvorn_token";
 
     explicit KeychainTokenStore(std::unique_ptr<KeychainAccess> keychain);
-    // The store on the system keychain.
+    // The store on the system keychain, asked from a thread of its own (threaded_keychain.h).
     static std::unique_ptr<KeychainTokenStore> createSystem();
 
     QCoro::Task<std::optional<QString>> read(QString apiBase) override;

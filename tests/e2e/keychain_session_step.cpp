@@ -16,6 +16,7 @@
 #include "dialogs.h"
 #include "keychain_token_store.h"
 #include "screens/login_screen/login_screen_state.h"
+#include "threaded_keychain.h"
 #include "wait_for.h"
 
 #include <QGuiApplication>
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
     options.preferencesPath = home + QStringLiteral("/config/preferences.json");
     options.tokenFolder = home + QStringLiteral("/token");
     options.executablePath = home + QStringLiteral("/bin/kovalinth");
-    options.keychain = [] { return QtKeychainAccess::createSystem(); };
+    options.keychain = [] { return systemKeychainOnThread(); };
     AppContext context(options);
 
     QTextStream out(stdout);

@@ -72,8 +72,6 @@ QCoro::Task<BusKeychains> keychainsOnBus(QDBusConnection bus) {
     co_return found;
 }
 
-void loadKeychainLibrary() { (void)libsecretLoads(); }
-
 QCoro::Task<bool> systemKeychainPresent() {
     const BusKeychains found = co_await keychainsOnBus(QDBusConnection::sessionBus());
     co_return found.kwallet || (found.secretService && libsecretLoads());

@@ -6,4 +6,3 @@ QCoro::Task<bool> systemKeychainPresent() { co_return true; }
 
 QCoro::Task<bool> keychainEntryLocked(QString, QString) { co_return false; }
 
-void loadKeychainLibrary() {}
