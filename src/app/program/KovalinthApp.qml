@@ -30,18 +30,11 @@ AppWindow {
     }
 
     // The sign-in screen's type, loaded on the type loader's thread (its imports with their
-    // plugins, its property caches) from the boot page's first frame on, while the boot runs, so
-    // that a boot that ends signed out finds it loaded or loading. Not before that frame: the
-    // loading would compete with it and delay it. Held so the engine keeps it.
+    // plugins, its property caches) from the moment the boot page is built, while the first frame
+    // is drawn and the boot runs, so that a boot that ends signed out finds it loaded or loading.
+    // Not before the boot page: the page's own type, loaded at once, would wait behind it. Held
+    // so the engine keeps it.
     property Component signInScreenType: null
-
-    Connections {
-        target: window
-        enabled: window.signInScreenType === null && !AuthState.ready
-        function onFrameSwapped() {
-            window.signInScreenType = Qt.createComponent("LoginScreen.qml", Component.Asynchronous)
-        }
-    }
 
     // Each screen by its file, so a screen's types are loaded when it is first shown, not all
     // of them before the first frame.
@@ -51,5 +44,9 @@ AppWindow {
         focus: true
         source: !AuthState.ready ? "BootPage.qml"
                                  : AuthState.isLoggedIn ? "HomeScreen.qml" : "LoginScreen.qml"
+        onLoaded: {
+            if (!AuthState.ready && window.signInScreenType === null)
+                window.signInScreenType = Qt.createComponent("LoginScreen.qml", Component.Asynchronous)
+        }
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Kovalinth
 
@@ -21,7 +20,7 @@ T.Button {
     property int fontSize: 14
 
     implicitHeight: 40
-    implicitWidth: Math.max(64, row.implicitWidth + 40)
+    implicitWidth: Math.max(64, row.width + 40)
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -42,18 +41,24 @@ T.Button {
         }
     }
     contentItem: Item {
-        RowLayout {
+        // Sized and placed in whole pixels, as a layout would, so the label sits on whole pixels.
+        Row {
             id: row
+            height: Math.ceil(implicitHeight)
             anchors.centerIn: parent
             spacing: 8
             visible: !button.busy
             Icon {
+                width: Math.ceil(implicitWidth)
+                y: Math.round((row.height - height) / 2)
                 visible: button.iconName.length > 0
                 name: button.iconName
                 size: 18
                 color: button.flat ? button.flatColor : button.textColor
             }
             Label {
+                width: Math.ceil(implicitWidth)
+                y: Math.round((row.height - height) / 2)
                 text: button.text
                 color: button.flat ? button.flatColor : button.textColor
                 font.pixelSize: button.fontSize

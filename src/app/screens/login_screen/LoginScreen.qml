@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Kovalinth
 
-// The sign-in screen: draws the form; LoginScreenState decides.
+// The sign-in screen: draws the form; LoginScreenState decides. A plain Column, not a layout: the
+// layouts' module would be the one import its type waits for the interface thread to set up,
+// while that thread draws the first frame.
 Rectangle {
     id: screen
 
@@ -23,24 +24,24 @@ Rectangle {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        ColumnLayout {
+        Column {
             id: column
             x: 28
             y: 28
             width: scroller.width - 2 * 28
             spacing: 0
 
-            Item { Layout.preferredHeight: 40 }
+            Item { width: 1; height: 40 }
 
             LogoBlock {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 150
+                width: column.width
+                height: 150
             }
 
-            Item { Layout.preferredHeight: 18 }
+            Item { width: 1; height: 18 }
 
             Label {
-                Layout.fillWidth: true
+                width: column.width
                 text: "Kovalinth"
                 horizontalAlignment: Text.AlignHCenter
                 color: "white"
@@ -48,22 +49,22 @@ Rectangle {
                 font.weight: Font.DemiBold
             }
 
-            Item { Layout.preferredHeight: 6 }
+            Item { width: 1; height: 6 }
 
             Label {
-                Layout.fillWidth: true
+                width: column.width
                 text: qsTr("de Zelvorn Sistemas")
                 horizontalAlignment: Text.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0xB3 / 255)
                 font.pixelSize: 14
             }
 
-            Item { Layout.preferredHeight: 40 }
+            Item { width: 1; height: 40 }
 
             FilledTextField {
                 id: emailField
                 objectName: "emailField"
-                Layout.fillWidth: true
+                width: column.width
                 placeholderText: qsTr("E-mail")
                 leadingIcon: "mail_outline"
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
@@ -74,12 +75,12 @@ Rectangle {
                 Accessible.name: qsTr("E-mail")
             }
 
-            Item { Layout.preferredHeight: 14 }
+            Item { width: 1; height: 14 }
 
             FilledTextField {
                 id: passwordField
                 objectName: "passwordField"
-                Layout.fillWidth: true
+                width: column.width
                 placeholderText: qsTr("Senha")
                 leadingIcon: "lock_outline"
                 echoMode: state.hidePassword ? TextInput.Password : TextInput.Normal
@@ -100,13 +101,13 @@ Rectangle {
                 }
             }
 
-            Item { Layout.preferredHeight: 24 }
+            Item { width: 1; height: 24 }
 
             FilledButton {
                 id: signInButton
                 objectName: "signInButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 50
+                width: column.width
+                height: 50
                 radius: 10
                 fontSize: 16
                 fillColor: Theme.colors.brightGreen
