@@ -1,10 +1,9 @@
 #include "keychain_token_store.h"
 
 #include "keychain_presence.h"
+#include "signal_or_gone.h"
 #include "stored_token.h"
 #include "threaded_keychain.h"
-
-#include "signal_or_gone.h"
 
 #include <QCoreApplication>
 #include <QPointer>

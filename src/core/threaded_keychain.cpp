@@ -48,15 +48,12 @@ QCoro::Task<T> answerOf(QFuture<ThreadedKeychain::Outcome<T>> future) {
     co_return std::move(*outcome.value);
 }
 
-// A write and a removal answer nothing; their tasks carry `true` so that one Outcome serves all.
-QCoro::Task<bool> writeTo(KeychainAccess& keychain, QString key, QByteArray value) {
-    QCoro::Task<> task = keychain.write(std::move(key), std::move(value));
-    co_await std::move(task);
-    co_return true;
+Operation<std::optional<QByteArray>> reading(QString key) {
+    return [key](KeychainAccess& keychain) { return keychain.read(key); };
 }
 
-QCoro::Task<bool> removeFrom(KeychainAccess& keychain, QString key) {
-    QCoro::Task<> task = keychain.remove(std::move(key));
+// A write and a removal answer nothing; their tasks carry `true` so that one Outcome serves all.
+QCoro::Task<bool> answered(QCoro::Task<> task) {
     co_await std::move(task);
     co_return true;
 }
@@ -102,25 +99,30 @@ QFuture<ThreadedKeychain::Outcome<T>> ThreadedKeychain::post(Operation<T> operat
 
 void ThreadedKeychain::prefetch(const QString& key) {
     m_prefetchKey = key;
-    m_prefetched = post<std::optional<QByteArray>>(
-        [key](KeychainAccess& keychain) { return keychain.read(key); });
+    m_prefetched = post(reading(key));
 }
 
 QCoro::Task<std::optional<QByteArray>> ThreadedKeychain::read(QString key) {
     QFuture<Outcome<std::optional<QByteArray>>> future =
-        m_prefetched && key == m_prefetchKey
-            ? *std::exchange(m_prefetched, std::nullopt)
-            : post<std::optional<QByteArray>>(
-                  [key](KeychainAccess& keychain) { return keychain.read(key); });
+        m_prefetched && key == m_prefetchKey ? *std::exchange(m_prefetched, std::nullopt)
+                                             : post(reading(key));
     QCoro::Task<std::optional<QByteArray>> answer = answerOf(std::move(future));
     co_return co_await std::move(answer);
 }
 
 QCoro::Task<> ThreadedKeychain::write(QString key, QByteArray value) {
+    return change([key, value](KeychainAccess& keychain) { return keychain.write(key, value); });
+}
+
+QCoro::Task<> ThreadedKeychain::remove(QString key) {
+    return change([key](KeychainAccess& keychain) { return keychain.remove(key); });
+}
+
+QCoro::Task<> ThreadedKeychain::change(std::function<QCoro::Task<>(KeychainAccess&)> operation) {
     m_prefetched.reset();
-    QFuture<Outcome<bool>> future =
-        post<bool>([key, value](KeychainAccess& keychain) {
-            return writeTo(keychain, key, value);
+    QFuture<Outcome<bool>> future = post<bool>(
+        [operation = std::move(operation)](KeychainAccess& keychain) {
+            return answered(operation(keychain));
         });
     QCoro::Task<bool> answer = answerOf(std::move(future));
     co_await std::move(answer);
@@ -130,12 +132,4 @@ std::unique_ptr<ThreadedKeychain> systemKeychainOnThread() {
     auto keychain = std::make_unique<ThreadedKeychain>([] { return QtKeychainAccess::createSystem(); });
     keychain->prefetch(QString::fromLatin1(KeychainTokenStore::entryName));
     return keychain;
-}
-
-QCoro::Task<> ThreadedKeychain::remove(QString key) {
-    m_prefetched.reset();
-    QFuture<Outcome<bool>> future =
-        post<bool>([key](KeychainAccess& keychain) { return removeFrom(keychain, key); });
-    QCoro::Task<bool> answer = answerOf(std::move(future));
-    co_await std::move(answer);
 }

@@ -20,7 +20,6 @@
 #include <QThread>
 
 #include <exception>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,20 +40,20 @@ public:
     QCoro::Task<> write(QString key, QByteArray value) override;
     QCoro::Task<> remove(QString key) override;
 
-    // The thread the keychain is asked on (for tests).
-    [[nodiscard]] const QThread* thread() const { return &m_thread; }
-
     // An operation's answer or error, on its way back.
     template <typename T>
     struct Outcome {
         std::optional<T> value;
         std::exception_ptr error;
     };
-    struct Home;
 
 private:
+    struct Home;
+
     template <typename T>
     QFuture<Outcome<T>> post(std::function<QCoro::Task<T>(KeychainAccess&)> operation);
+    // A write or a removal: it drops the prefetched read, whose answer may predate it.
+    QCoro::Task<> change(std::function<QCoro::Task<>(KeychainAccess&)> operation);
 
     QThread m_thread;
     Home* m_home;  // lives on m_thread
