@@ -2,7 +2,9 @@
 // bare Qt Quick window the same way, several times each and in turns, and prints the median time
 // from launch to each start-up phase, to the first frame and to the sign-in screen, and the
 // private memory (smaps_rollup) once the sign-in screen is shown, side by side with their
-// ratios. Prints figures; never fails on a time.
+// ratios. A second bare window that shows the sign-in form alone, rebuilt from plain Qt Quick,
+// runs in the same turns: the app's times beside it are what the program adds to drawing that
+// screen. Prints figures; never fails on a time.
 //
 //   bench_startup [--rounds N] [--platform offscreen|xcb] [--keychain] [--cold-caches]
 //                 [--app PATH] [--bare-software]
@@ -189,14 +191,20 @@ int main(int argc, char* argv[]) {
 
     // Warm the file cache for both programs' libraries (and their cache folders), then run them
     // in turns.
-    const QTemporaryDir appCache, bareCache;
+    // The form is drawn as the app draws it: by the software renderer where --bare-software says
+    // the app does.
+    const QStringList formArgs = {QStringLiteral("--sign-in-form")};
+    const QTemporaryDir appCache, bareCache, formCache;
     runOnce(barePath, {}, bareCache.path(), options);
+    runOnce(barePath, formArgs, formCache.path(), options, options.bareSoftware);
     runOnce(appPath, appArgs, appCache.path(), options);
-    std::vector<Run> apps, bares, softwareBares;
+    std::vector<Run> apps, bares, softwareBares, forms;
     for (int i = 0; i < options.rounds; ++i) {
         bares.push_back(runOnce(barePath, {}, bareCache.path(), options));
         if (options.bareSoftware)
             softwareBares.push_back(runOnce(barePath, {}, bareCache.path(), options, true));
+        forms.push_back(
+            runOnce(barePath, formArgs, formCache.path(), options, options.bareSoftware));
         apps.push_back(runOnce(appPath, appArgs, appCache.path(), options));
     }
 
@@ -235,8 +243,10 @@ int main(int argc, char* argv[]) {
         std::printf("beside a bare window drawn by the software renderer, as the app draws here\n");
         times(softwareBares);
     }
+    std::printf("beside a bare window that shows the sign-in form alone\n");
+    times(forms);
 
-    // Every phase either program marked, in the order of the app's medians.
+    // Every phase any program marked, in the order of the app's medians.
     std::vector<std::pair<double, QString>> phases;
     for (const std::vector<Run>* runs : {&apps, &bares}) {
         for (const Run& run : *runs) {
@@ -253,16 +263,17 @@ int main(int argc, char* argv[]) {
     }
     std::sort(phases.begin(), phases.end());
     std::printf("phases, medians in ms since launch (processor time used by then)\n");
+    std::printf("  %-26s %17s %17s %17s\n", "", "app", "bare window", "sign-in form");
     for (const auto& [ms, phase] : phases) {
         const QByteArray name = phase.toLatin1();
-        const double app = medianAt(apps, name.constData());
-        const double bare = medianAt(bares, name.constData());
         std::printf("  %-26s", name.constData());
-        if (app >= 0)
-            std::printf(" %8.1f (%6.1f)", app, medianCpuAt(apps, name.constData()));
-        else
-            std::printf(" %17s", "-");
-        if (bare >= 0) std::printf(" %8.1f (%6.1f)", bare, medianCpuAt(bares, name.constData()));
+        for (const std::vector<Run>* runs : {&apps, &bares, &forms}) {
+            const double at = medianAt(*runs, name.constData());
+            if (at >= 0)
+                std::printf(" %8.1f (%6.1f)", at, medianCpuAt(*runs, name.constData()));
+            else
+                std::printf(" %17s", "-");
+        }
         std::printf("\n");
     }
     return 0;

@@ -1,5 +1,6 @@
 // A bare Qt Quick window built and run like the app, printing the same start-up markers, so the
-// start-up benchmark can put the app's figures beside it.
+// start-up benchmark can put the app's figures beside it. With --sign-in-form the window shows
+// the sign-in screen's form instead of one label.
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -29,7 +30,9 @@ int main(int argc, char* argv[]) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
     mark("engine");
-    engine.load(QUrl(QStringLiteral("qrc:/bare/BareWindow.qml")));
+    const bool form = app.arguments().contains(QStringLiteral("--sign-in-form"));
+    engine.load(QUrl(form ? QStringLiteral("qrc:/bare/BareSignInForm.qml")
+                          : QStringLiteral("qrc:/bare/BareWindow.qml")));
     mark("root-loaded");
     if (engine.rootObjects().isEmpty()) return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
