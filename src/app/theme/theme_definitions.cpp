@@ -24,11 +24,22 @@ void addBrand(ThemeDefinition& theme) {
     set(theme, QStringLiteral("brightGreen"), QColor::fromRgba(kBrightGreen));
 }
 
+// The schemes follow from constants alone: each is worked out once, when first asked for, as
+// the generation costs a start-up a fraction of a millisecond each time.
+const ColorScheme& brandScheme(bool dark) {
+    if (dark) {
+        static const ColorScheme scheme = tonalSpotScheme(kBrandGreen, true);
+        return scheme;
+    }
+    static const ColorScheme scheme = tonalSpotScheme(kBrandGreen, false);
+    return scheme;
+}
+
 ThemeDefinition generated(bool dark) {
     ThemeDefinition theme;
     theme.code = dark ? QStringLiteral("dark") : QStringLiteral("light");
     theme.dark = dark;
-    for (const auto& [name, argb] : colorSchemeRoles(tonalSpotScheme(kBrandGreen, dark)))
+    for (const auto& [name, argb] : colorSchemeRoles(brandScheme(dark)))
         theme.colors.append({QString::fromStdString(name), QColor::fromRgba(argb)});
     set(theme, QStringLiteral("primary"), QColor::fromRgba(kBrandGreen));
     set(theme, QStringLiteral("secondary"), QColor::fromRgba(kTeal));
