@@ -15,10 +15,12 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(KovalinthPlugin)
 
@@ -50,6 +52,17 @@ int main(int argc, char* argv[]) {
     options.notifier = [] { return std::make_unique<TrayNotifier>(); };
 #endif
 
+    // Declared before the engine, built after it: the root view goes before the objects it uses.
+    std::optional<AppContext> context;
+    chooseRendering();
+    QQmlApplicationEngine engine;
+    markStartupPhase("engine");
+    // The root's types (its imports with their plugins, its files) load on the engine's loader
+    // thread, which takes most of the time before the first frame, while this thread settles the
+    // single running copy and builds the program's objects; load() below then finds them loaded.
+    const QUrl root(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml"));
+    const QQmlComponent rootType(&engine, root, QQmlComponent::Asynchronous);
+
     // One running copy per user: a later start hands over to it and leaves.
     SingleInstance instance;
     const QString requested = line.origin ? line.origin->text() : QString();
@@ -58,16 +71,13 @@ int main(int argc, char* argv[]) {
     options.executablePath = QCoreApplication::applicationFilePath();
     options.tokenFolder = qEnvironmentVariable("KOVALINTH_TOKEN_DIR");
 
-    chooseRendering();
-    AppContext context(options);
+    context.emplace(options);
     markStartupPhase("context");
 
-    QQmlApplicationEngine engine;
-    markStartupPhase("engine");
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml")));
+    engine.load(root);
     markStartupPhase("root-loaded");
     QObject::connect(&instance, &SingleInstance::raiseRequested, &engine, [&engine] {
         if (engine.rootObjects().isEmpty()) return;
@@ -80,10 +90,10 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<DesktopPresence> presence;
     if (window) {
         warmUpAfterFirstFrame(*window);
-        presence = std::make_unique<DesktopPresence>(*window, context.preferences(),
+        presence = std::make_unique<DesktopPresence>(*window, context->preferences(),
                                                      &TrayIcon::available);
-        presence->follow(context.watch(), context.notifier());
-        if (startupMarkersEnabled()) installStartupMarkers(*window, context.auth());
+        presence->follow(context->watch(), context->notifier());
+        if (startupMarkersEnabled()) installStartupMarkers(*window, context->auth());
     }
     return QApplication::exec();
 }
