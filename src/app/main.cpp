@@ -14,6 +14,7 @@
 #include "tray_notifier.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -62,6 +63,10 @@ int main(int argc, char* argv[]) {
     // single running copy and builds the program's objects; load() below then finds them loaded.
     const QUrl root(QStringLiteral("qrc:/qt-project.org/imports/Kovalinth/KovalinthApp.qml"));
     const QQmlComponent rootType(&engine, root, QQmlComponent::Asynchronous);
+    // The font database (fontconfig's configuration and the list of fonts), which the controls'
+    // style asks for on the loader thread, is read here meanwhile: whichever thread comes first
+    // reads it, and this one would otherwise be waiting.
+    (void)QFontDatabase::families();
 
     // One running copy per user: a later start hands over to it and leaves.
     SingleInstance instance;
