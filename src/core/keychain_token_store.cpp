@@ -23,8 +23,7 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job* job) {
     SignalOrGone finished(job, &QKeychain::Job::finished);
     job->start();
     const bool answered = co_await finished;
-    if (!answered)
-        throw KeychainUnavailable(text("O cofre de senhas do sistema foi fechado."));
+    if (!answered) throw keychainClosed();
     co_return job->error();
 }
 
@@ -40,6 +39,10 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job* job) {
 }
 
 }  // namespace
+
+KeychainUnavailable keychainClosed() {
+    return KeychainUnavailable(text("O cofre de senhas do sistema foi fechado."));
+}
 
 QtKeychainAccess::QtKeychainAccess(QString service) : m_service(std::move(service)) {}
 

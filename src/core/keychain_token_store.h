@@ -33,6 +33,9 @@ public:
     using KeychainUnavailable::KeychainUnavailable;
 };
 
+// The failure of an operation whose keychain went away before it answered.
+[[nodiscard]] KeychainUnavailable keychainClosed();
+
 // One named secret in a keychain. read: nullopt when no entry exists. Operations may take any
 // time to answer (a keychain asking the user to unlock it); callers bound the wait themselves.
 class KeychainAccess {

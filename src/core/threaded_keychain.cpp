@@ -1,6 +1,5 @@
 #include "threaded_keychain.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPromise>
 
@@ -14,10 +13,6 @@ struct ThreadedKeychain::Home : QObject {
 
 namespace {
 
-QString closedText() {
-    return QCoreApplication::translate("TokenStore", "O cofre de senhas do sistema foi fechado.");
-}
-
 template <typename T>
 using Operation = std::function<QCoro::Task<T>(KeychainAccess&)>;
 
@@ -28,7 +23,7 @@ QCoro::Task<> settle(KeychainAccess* keychain, Operation<T> operation,
                      std::shared_ptr<QPromise<ThreadedKeychain::Outcome<T>>> promise) {
     ThreadedKeychain::Outcome<T> outcome;
     try {
-        if (!keychain) throw KeychainUnavailable(closedText());
+        if (!keychain) throw keychainClosed();
         QCoro::Task<T> task = operation(*keychain);
         outcome.value.emplace(co_await std::move(task));
     } catch (...) {
@@ -42,7 +37,7 @@ QCoro::Task<> settle(KeychainAccess* keychain, Operation<T> operation,
 template <typename T>
 QCoro::Task<T> answerOf(QFuture<ThreadedKeychain::Outcome<T>> future) {
     co_await future;
-    if (future.resultCount() == 0) throw KeychainUnavailable(closedText());
+    if (future.resultCount() == 0) throw keychainClosed();
     ThreadedKeychain::Outcome<T> outcome = future.takeResult();
     if (outcome.error) std::rethrow_exception(outcome.error);
     co_return std::move(*outcome.value);
