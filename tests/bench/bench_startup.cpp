@@ -189,10 +189,9 @@ int main(int argc, char* argv[]) {
     const QString barePath = QStringLiteral(KOVALINTH_BARE_PATH);
     const QStringList appArgs = {QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:9")};
 
-    // Warm the file cache for both programs' libraries (and their cache folders), then run them
-    // in turns.
-    // The form is drawn as the app draws it: by the software renderer where --bare-software says
-    // the app does.
+    // Warm the file cache for the programs' libraries (and their cache folders), then run them
+    // in turns. The form is drawn as the app draws it: by the software renderer where
+    // --bare-software says the app does.
     const QStringList formArgs = {QStringLiteral("--sign-in-form")};
     const QTemporaryDir appCache, bareCache, formCache;
     runOnce(barePath, {}, bareCache.path(), options);
@@ -248,15 +247,16 @@ int main(int argc, char* argv[]) {
 
     // Every phase any program marked, in the order of the app's medians.
     std::vector<std::pair<double, QString>> phases;
-    for (const std::vector<Run>* runs : {&apps, &bares}) {
+    for (const std::vector<Run>* runs : {&apps, &bares, &forms}) {
         for (const Run& run : *runs) {
             for (const QString& phase : run.phaseMs.keys()) {
                 if (std::none_of(phases.begin(), phases.end(),
                                  [&](const auto& known) { return known.second == phase; })) {
                     const QByteArray name = phase.toLatin1();
                     const double appMs = medianAt(apps, name.constData());
-                    phases.emplace_back(appMs >= 0 ? appMs : medianAt(bares, name.constData()),
-                                        phase);
+                    const double bareMs = std::max(medianAt(bares, name.constData()),
+                                                   medianAt(forms, name.constData()));
+                    phases.emplace_back(appMs >= 0 ? appMs : bareMs, phase);
                 }
             }
         }
